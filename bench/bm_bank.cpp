@@ -1,0 +1,147 @@
+// Speed of the bank's hot paths on a bank of realistic size (50,000 questions).
+#include "AnswerRecorder.h"
+#include "Clock.h"
+#include "Database.h"
+#include "Schema.h"
+#include "SynthBank.h"
+#include "TDM1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("bench-key");
+
+// A program folder holding the synthetic bank, made once and reused by later runs.
+QString benchAppPath()
+{
+    static const QString path = [] {
+        QString dir = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
+        if (dir.isEmpty())
+            dir = QDir::tempPath() + QStringLiteral("/examdesk-bench");
+        dir += QLatin1Char('/');
+        QDir().mkpath(dir + QStringLiteral("data"));
+        QFile ini(dir + QLatin1String(bank::Schema::kSettingsFile));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[General]\npassword=" + kKey + "\n");
+        ini.close();
+        const QString bankFile = dir + QLatin1String(bank::Schema::kBankFile);
+        if (!QFile::exists(bankFile))
+            bank::writeSynthBank(bankFile, kKey);
+        return dir;
+    }();
+    return path;
+}
+
+// The questions of one leaf chapter, as a practice run holds them.
+void openPracticeSet(bank::TDM1 &dm)
+{
+    const QString leaf = bank::synthLeafCode(bank::SynthOptions(), 17);
+    dm.Cn1Query_tm.setQuery(QStringLiteral("select %1 from tab_answ where substr(a10,1,6)=? and f1<>1 order by a13,a10,xx,a1")
+                                .arg(bank::Schema::questionColumns().join(QLatin1Char(','))),
+                            {leaf}, QStringLiteral("tab_answ"));
+    dm.Cn1Query_tm.open();
+}
+
+void BM_OpenBank(benchmark::State &state)
+{
+    const QString app = benchAppPath();
+    for (auto _ : state) {
+        bank::Database db;
+        db.open(app + QLatin1String(bank::Schema::kBankFile), kKey);
+        benchmark::DoNotOptimize(db.isOpen());
+    }
+}
+BENCHMARK(BM_OpenBank)->Unit(benchmark::kMillisecond);
+
+void BM_RecordAnswer(benchmark::State &state)
+{
+    bank::TDM1 dm(benchAppPath());
+    openPracticeSet(dm);
+    dm.Cn1Table_kmmc.open();
+    const int count = dm.Cn1Query_tm.recordCount();
+    int i = 0;
+    for (auto _ : state) {
+        dm.Cn1Query_tm.setRecNo(i % count + 1);
+        // Alternate the answer so that every one is a change within the run and is counted in full.
+        const QString answer = dm.Cn1Query_tm.text(QStringLiteral("e2_1")) == QLatin1String("A") ? QStringLiteral("B")
+                                                                                              : QStringLiteral("A");
+        benchmark::DoNotOptimize(practice::RecordQuestionAnswer(dm, dm.Cn1Query_tm, answer));
+        ++i;
+    }
+}
+BENCHMARK(BM_RecordAnswer)->Unit(benchmark::kMicrosecond);
+
+// The same statements a recorded answer runs, prepared once and run raw in one transaction: the floor that the
+// data module's bookkeeping is measured against.
+void BM_RecordAnswerFloor(benchmark::State &state)
+{
+    bank::Database db;
+    db.open(benchAppPath() + QLatin1String(bank::Schema::kBankFile), kKey);
+    const QString leaf = bank::synthLeafCode(bank::SynthOptions(), 17);
+    const QString point = bank::synthPointId(bank::SynthOptions(), 7);
+    const QString today = bank::Clock::todayText();
+    db.exec(QStringLiteral("INSERT OR IGNORE INTO tab_rz (A1,A2,A3,B1,B2) VALUES (?,0,0,0,0)"), {today});
+    const qint64 dayRow = db.scalar(QStringLiteral("SELECT rowid FROM tab_rz WHERE A1=?"), {today}).toLongLong();
+    QList<qint64> chapterRows;
+    for (const int length : {6, 4, 2})
+        chapterRows << db.scalar(QStringLiteral("SELECT rowid FROM tab_kmmc WHERE C1=?"), {leaf.left(length)}).toLongLong();
+    const qint64 questionRow =
+        db.scalar(QStringLiteral("SELECT rowid FROM tab_answ WHERE a10=? LIMIT 1"), {leaf}).toLongLong();
+
+    auto &day = db.cached(QStringLiteral("UPDATE tab_rz SET A2=?,A3=?,B2=? WHERE rowid=?"));
+    auto &chapter = db.cached(QStringLiteral("UPDATE tab_kmmc SET D1=?,D2=? WHERE rowid=?"));
+    auto &rule = db.cached(QStringLiteral("UPDATE tab_rule SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? WHERE ftid IN (?,?)"));
+    auto &node6 = db.cached(QStringLiteral("UPDATE tab_fgmc SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? WHERE id IN (?,?)"));
+    auto &node2 = db.cached(QStringLiteral("UPDATE tab_fgmc SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? WHERE id IN (?,?)"));
+    auto &question = db.cached(QStringLiteral("UPDATE tab_answ SET e2_1=?,e2=?,e1=?,e3=?,e4=? WHERE rowid=?"));
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        day.bindAll({n, n / 2, n / 3, dayRow}).exec();
+        for (const qint64 row : chapterRows)
+            chapter.bindAll({n, n / 2, row}).exec();
+        rule.bindAll({0, 1, point, point}).exec();
+        node6.bindAll({0, 1, point.left(6), point.left(6)}).exec();
+        node2.bindAll({0, 1, point.left(2), point.left(2)}).exec();
+        question.bindAll({QStringLiteral("A"), QStringLiteral("A"), today, n, -1, questionRow}).exec();
+        db.execScript(QStringLiteral("COMMIT"));
+    }
+}
+BENCHMARK(BM_RecordAnswerFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_CloseStudyDay(benchmark::State &state)
+{
+    bank::TDM1 dm(benchAppPath());
+    dm.Cn1Table_kmmc.open();
+    int n = 0;
+    for (auto _ : state) {
+        // Every chapter's counters move between closes, so every score is written again.
+        state.PauseTiming();
+        dm.ADOCn1.exec(QStringLiteral("UPDATE tab_kmmc SET D1=?, D2=1"), {2 + (++n % 5)});
+        dm.Cn1Table_kmmc.requery();
+        state.ResumeTiming();
+        dm.CloseStudyDay(QStringLiteral("0:01:00"));
+    }
+    state.counters["chapters"] = dm.Cn1Table_kmmc.recordCount();
+}
+BENCHMARK(BM_CloseStudyDay)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

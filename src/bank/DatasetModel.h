@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace bank {
+
+// A read-only table model over a dataset's seen rows, for the grids: each column shows one field under a title.
+// It follows the dataset's changes; selecting a grid row is the window's business (setRecNo).
+class DatasetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        QString field;
+        QString title;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+
+    DatasetModel(Dataset *dataset, QList<Column> columns, QObject *parent = nullptr);
+
+    Dataset *dataset() const { return m_dataset; }
+    const QList<Column> &columns() const { return m_columns; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // The dataset's current row moved to `row` (0-based), for views that follow it.
+    void currentRowChanged(int row);
+
+private:
+    void onChanged(Dataset::Change change, int row);
+    void resolveFields();
+
+    QPointer<Dataset> m_dataset;
+    QList<Column> m_columns;
+    QList<int> m_fieldIndex;
+};
+
+} // namespace bank

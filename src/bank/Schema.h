@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace bank {
+
+class Database;
+
+namespace Schema {
+
+// The bank's file inside the program folder, and the setting that holds its key.
+inline constexpr const char *kBankFile = "data/ZOLQEB730618.db";
+inline constexpr const char *kSettingsFile = "data/bank.ini";
+
+// The fixed tables of a bank. Only the bank builder and tests create them; the program never does.
+QStringList fixedTableNames();
+void createFixedTables(Database &db);
+
+// Paper tables are only ever "tab_exam" followed by a number; any other name is refused before it is used as an
+// identifier.
+bool isPaperTableName(const QString &name);
+QString paperTableName(int number);
+// The statement that creates a paper table; throws std::invalid_argument for a name that is not a paper name.
+QString paperTableSql(const QString &name);
+// The columns of a paper table, in order.
+QStringList paperColumns();
+
+// Columns of the question table that practice and exam selections read.
+QStringList questionColumns();
+
+} // namespace Schema
+} // namespace bank

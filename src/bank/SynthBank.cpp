@@ -1,0 +1,220 @@
+#include "SynthBank.h"
+
+#include "Database.h"
+#include "Schema.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <iconv.h>
+#include <vector>
+
+namespace bank {
+
+namespace {
+
+// A small linear congruential generator: its sequence is fixed by the seed on every platform.
+class Lcg
+{
+public:
+    explicit Lcg(quint32 seed) : m_state(seed) {}
+    quint32 next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return quint32(m_state >> 33);
+    }
+    int below(int n) { return int(next() % quint32(n)); }
+
+private:
+    quint64 m_state;
+};
+
+QByteArray toGbk(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    QByteArray out(utf8.size() * 2 + 16, '\0');
+    char *in = const_cast<char *>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    char *outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+QByteArray rtfEscaped(const QString &text)
+{
+    QByteArray result;
+    for (const char byte : toGbk(text)) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80) {
+            if (b == '\\' || b == '{' || b == '}')
+                result += '\\';
+            result += char(b);
+        } else {
+            result += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
+        }
+    }
+    return result;
+}
+
+const QStringList kSentences = {
+    QStringLiteral("根据有关规定，生产经营单位应当建立健全安全生产责任制。"),
+    QStringLiteral("下列关于合同订立程序的说法中，正确的是哪一项？"),
+    QStringLiteral("项目经理应当在开工前组织编制施工组织设计并报批。"),
+    QStringLiteral("从业人员有权了解其作业场所和工作岗位存在的危险因素。"),
+    QStringLiteral("当事人一方不履行合同义务的，应当承担继续履行等违约责任。"),
+    QStringLiteral("进度计划的检查与调整应当贯穿项目实施的全过程。"),
+};
+
+QByteArray questionRtf(Lcg &rng, int targetBytes, int number)
+{
+    QByteArray body = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+                      "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs21 ";
+    body += QByteArray::number(number) + ". ";
+    while (body.size() < targetBytes - 200) {
+        if (rng.below(5) == 0)
+            body += "{\\b " + rtfEscaped(kSentences.at(rng.below(int(kSentences.size())))) + "}";
+        else
+            body += rtfEscaped(kSentences.at(rng.below(int(kSentences.size()))));
+        if (rng.below(3) == 0)
+            body += "\\par\n";
+    }
+    for (const char option : {'A', 'B', 'C', 'D'})
+        body += "\\par " + QByteArray(1, option) + ". " + rtfEscaped(kSentences.at(rng.below(int(kSentences.size()))));
+    body += "\\par\n}";
+    return body;
+}
+
+} // namespace
+
+QString synthLeafCode(const SynthOptions &options, int index)
+{
+    const int perSubject = std::max(1, options.leafChapters / options.subjects);
+    const int subject = std::min(index / perSubject, options.subjects - 1);
+    const int inSubject = index - subject * perSubject;
+    return QStringLiteral("%1%2%3")
+        .arg(subject + 1, 2, 10, QLatin1Char('0'))
+        .arg(inSubject / 6 + 1, 2, 10, QLatin1Char('0'))
+        .arg(inSubject % 6 + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString synthPointId(const SynthOptions &options, int index)
+{
+    // Ten chapter headings, ten outline groups under each, the points spread over the groups.
+    const int groups = 100;
+    const int group = index % groups;
+    return QStringLiteral("%1%2%3")
+        .arg(group / 10 + 1, 2, 10, QLatin1Char('0'))
+        .arg(group % 10 + 1, 4, 10, QLatin1Char('0'))
+        .arg(index / groups + 1, 6, 10, QLatin1Char('0'));
+    Q_UNUSED(options)
+}
+
+void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options)
+{
+    Database db;
+    db.open(path, key, Database::OpenMode::Create);
+    Schema::createFixedTables(db);
+    Lcg rng(options.seed);
+    Transaction tx(db);
+
+    // Chapter tree with question counts filled in below.
+    std::vector<QString> leaves;
+    for (int i = 0; i < options.leafChapters; ++i)
+        leaves.push_back(synthLeafCode(options, i));
+    QHash<QString, int> counts;
+    std::vector<QString> pointIds;
+    for (int i = 0; i < options.points; ++i)
+        pointIds.push_back(synthPointId(options, i));
+    QHash<QString, int> pointCounts;
+
+    static const int kTypes[] = {61, 61, 61, 65, 65, 66};
+    Statement answ(db, QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,k3,k4,k5,a10,a13,f1,xx,ecount) "
+                                      "VALUES (?,?,?,?,?,?,?,?,0,?,0)"));
+    Statement exer(db, QStringLiteral("INSERT INTO tab_exer (a1,a15,jx) VALUES (?,?,?)"));
+    for (int q = 0; q < options.questions; ++q) {
+        const QString leaf = leaves[size_t(rng.below(int(leaves.size())))];
+        const int type = kTypes[rng.below(6)];
+        const QString id = leaf + QStringLiteral("%1").arg(q + 1, 6, 10, QLatin1Char('0'));
+        const QString answer = type == 61 ? QString(QChar(u'A' + rng.below(4))) : QStringLiteral("ABD");
+        QVariantList points;
+        const int pointCount = rng.below(options.maxPointsPerQuestion + 1);
+        for (int p = 0; p < 3; ++p) {
+            if (p < pointCount) {
+                const QString point = pointIds[size_t(rng.below(int(pointIds.size())))];
+                points << point;
+                ++pointCounts[point];
+            } else {
+                points << QVariant();
+            }
+        }
+        answ.bindAll({id, answer, 4, points[0], points[1], points[2], leaf, type, q});
+        answ.exec();
+        const QByteArray text = questionRtf(rng, 1024 + rng.below(1024), q + 1);
+        exer.bindAll({id, text, rng.below(4) == 0 ? QVariant() : QVariant(questionRtf(rng, 400, q + 1))});
+        exer.exec();
+        for (const int length : {6, 4, 2})
+            ++counts[leaf.left(length)];
+    }
+
+    Statement kmmc(db, QStringLiteral("INSERT INTO tab_kmmc (C1,C1_1,C2,C3,C4,D1,D2,C6,C7,bh) VALUES (?,?,?,?,0,0,0,'0',?,?)"));
+    int bh = 0;
+    QString lastSubject, lastChapter;
+    for (const QString &leaf : leaves) {
+        if (leaf.left(2) != lastSubject) {
+            lastSubject = leaf.left(2);
+            kmmc.bindAll({lastSubject, QStringLiteral("科目") + lastSubject, QStringLiteral("第%1科").arg(lastSubject),
+                          counts.value(lastSubject), QVariant(), ++bh});
+            kmmc.exec();
+        }
+        if (leaf.left(4) != lastChapter) {
+            lastChapter = leaf.left(4);
+            kmmc.bindAll({lastChapter, QStringLiteral("章 ") + lastChapter, QStringLiteral("第%1章").arg(lastChapter.mid(2)),
+                          counts.value(lastChapter), QStringLiteral("0"), ++bh});
+            kmmc.exec();
+        }
+        kmmc.bindAll({leaf, QStringLiteral("节 ") + leaf, QStringLiteral("第%1节").arg(leaf.mid(4)), counts.value(leaf),
+                      QVariant(), ++bh});
+        kmmc.exec();
+    }
+
+    Statement fgmc(db, QStringLiteral("INSERT INTO tab_fgmc (id,n,bh,q,q1,q2,q4) VALUES (?,?,?,?,0,0,0)"));
+    QHash<QString, int> nodeCounts;
+    for (auto it = pointCounts.cbegin(); it != pointCounts.cend(); ++it) {
+        nodeCounts[it.key().left(6)] += it.value();
+        nodeCounts[it.key().left(2)] += it.value();
+    }
+    QStringList nodes;
+    for (const QString &point : pointIds)
+        for (const QString &node : {point.left(2), point.left(6)})
+            if (!nodes.contains(node))
+                nodes << node;
+    nodes.sort();
+    int order = 0;
+    for (const QString &node : nodes) {
+        fgmc.bindAll({node, QStringLiteral("考点分组 ") + node, ++order, nodeCounts.value(node)});
+        fgmc.exec();
+    }
+    Statement rule(db, QStringLiteral("INSERT INTO tab_rule (ftid,id,sn,n,q,q1,q2,q4) VALUES (?,?,?,?,?,0,0,0)"));
+    for (const QString &point : pointIds) {
+        rule.bindAll({point, point.left(6), QStringLiteral("考点 ") + point, questionRtf(rng, 300, 0),
+                      pointCounts.value(point)});
+        rule.exec();
+    }
+
+    for (int subject = 1; subject <= 5; ++subject) {
+        Statement type(db, QStringLiteral("INSERT INTO tab_tx%1 (A1,B1,B2,B3,time) VALUES (?,?,?,?,?)").arg(subject));
+        type.bindAll({61, QStringLiteral("单项选择题"), 40, 1, 1}).exec();
+        type.bindAll({65, QStringLiteral("多项选择题"), 20, 2, 1.5}).exec();
+        type.bindAll({66, QStringLiteral("案例分析题"), 10, 2, 2}).exec();
+    }
+    db.exec(QStringLiteral("INSERT INTO tab_plan (PlanMark,PlanAmount,PlanTime,ExamDate,LeastMark,ExamTime) "
+                           "VALUES (0,50,60,'2027-06-13',50,7200)"));
+    db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES ('SYNTH-0','SYNTH')"));
+    tx.commit();
+}
+
+} // namespace bank

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace bank {
+
+// A large bank made up from numbers, the same on every run, for measuring speed on a realistic size:
+// subjects "01".."05", chapters of four characters, leaf chapters of six, knowledge points under outline groups
+// and chapter headings, and question texts of 1 to 2 KB of RTF.
+struct SynthOptions
+{
+    int questions = 50000;
+    int subjects = 5;
+    int leafChapters = 300;
+    int points = 5000;
+    int maxPointsPerQuestion = 3;
+    quint32 seed = 20261213;
+};
+
+// Writes a new encrypted bank at path; throws DbError, and refuses a path that exists.
+void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options = SynthOptions());
+
+// The chapter code of leaf `index` (0-based) and the id of point `index`, as the generator names them.
+QString synthLeafCode(const SynthOptions &options, int index);
+QString synthPointId(const SynthOptions &options, int index);
+
+} // namespace bank

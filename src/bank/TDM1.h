@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Database.h"
+#include "Dataset.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace bank {
+
+// The knowledge-point lists of one recorded answer: the question's point ids, their outline nodes (first six
+// characters) and their chapter headings (first two).
+struct PointLists
+{
+    QStringList points;
+    QStringList nodes6;
+    QStringList nodes2;
+
+    // Takes k3, k4 .. in order up to the first empty one.
+    static PointLists fromPoints(const QStringList &pointIds);
+    bool isEmpty() const { return points.isEmpty(); }
+};
+
+// The data module: the one connection to the bank, the named datasets the windows share, and the study
+// counters kept after every recorded answer. Counter flags are 1 or 2, where 2 means yes.
+//
+// One recorded answer is RecordDayAnswer, RecordChapterAnswer, RecordPointAnswer and the caller's update of the
+// question row; the caller wraps them in one Transaction on ADOCn1, so an answer is counted whole or not at all.
+class TDM1 : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TDM1)
+
+public:
+    // appPath: the program folder, ending in a separator; empty means the folder of the running program.
+    explicit TDM1(const QString &appPath = QString(), QObject *parent = nullptr);
+    ~TDM1() override;
+
+    void DataModuleCreate();
+    bool DbConnected = false;
+    QString ConnectError; // why the connection failed, for the developer; never holds the key
+
+    Database ADOCn1;
+    Database ADOCn2; // an upgrade file
+
+    Dataset Cn1Table_kmmc{ADOCn1, QStringLiteral("Cn1Table_kmmc")};
+    Dataset Cn1Table_tx{ADOCn1, QStringLiteral("Cn1Table_tx")};
+    Dataset Cn1Table_rz{ADOCn1, QStringLiteral("Cn1Table_rz")};
+    Dataset Cn1Table_cj{ADOCn1, QStringLiteral("Cn1Table_cj")};
+    Dataset Cn1Table_fgmc{ADOCn1, QStringLiteral("Cn1Table_fgmc")};
+    Dataset Cn1Table_plan{ADOCn1, QStringLiteral("Cn1Table_plan")};
+    Dataset Cn1Query1{ADOCn1, QStringLiteral("Cn1Query1")};
+    Dataset Cn1Query2{ADOCn1, QStringLiteral("Cn1Query2")};
+    Dataset Cn1Query3{ADOCn1, QStringLiteral("Cn1Query3")};
+    Dataset Cn1Query_tm{ADOCn1, QStringLiteral("Cn1Query_tm")};
+    Dataset Cn1Query_exam{ADOCn1, QStringLiteral("Cn1Query_exam")};
+    Dataset cn1query_nr{ADOCn1, QStringLiteral("cn1query_nr")};
+    Dataset m_query{ADOCn1, QStringLiteral("m_query")};
+    Dataset m_queryDetail{ADOCn1, QStringLiteral("m_queryDetail")};
+    Dataset ADOQ_kl{ADOCn1, QStringLiteral("ADOQ_kl")};
+    Dataset ADOQ_kmmc{ADOCn1, QStringLiteral("ADOQ_kmmc")};
+    Dataset ADOQuery3{ADOCn1, QStringLiteral("ADOQuery3")};
+
+    // Points the type-table dataset at "tab_tx" + subject (1..5), closing it.
+    void SelectTypeTable(int subject);
+
+    void RecordDayAnswer(int newToday, int wrong, int prevWrong);
+    void RecordChapterAnswer(const QString &chapterCode, int firstTime, int wrong);
+    void RecordPointAnswer(const PointLists &lists, int firstTime, int wrong);
+    void CloseStudyDay(const QString &elapsed);
+    void Cn1DS_kmmcDataChange();
+
+    void DropPaper(const QString &name);
+    int PaperTotal();
+    void AllowZeroLength(const QString &name);
+};
+
+} // namespace bank

@@ -1,0 +1,192 @@
+#include "AnswerJudge.h"
+#include "AnswerRecorder.h"
+#include "Clock.h"
+#include "Database.h"
+#include "Schema.h"
+#include "TDM1.h"
+#include "TestBank.h"
+#include "TestMain.h"
+
+using namespace bank;
+using namespace practice;
+
+namespace {
+
+// The snapshot of everything one recorded answer may touch.
+QString bankState(const TestBank &bank)
+{
+    auto db = bank.openDirect();
+    QStringList parts;
+    for (const char *sql : {"SELECT group_concat(a1||':'||ifnull(e1,'')||','||ifnull(e2,'')||','||ifnull(e2_1,'')||','||"
+                            "ifnull(e3,'')||','||ifnull(e4,''),';') FROM tab_answ",
+                            "SELECT group_concat(C1||':'||C4||','||D1||','||D2,';') FROM tab_kmmc",
+                            "SELECT group_concat(ftid||':'||q1||','||q2||','||q4,';') FROM tab_rule",
+                            "SELECT group_concat(id||':'||q1||','||q2||','||q4,';') FROM tab_fgmc",
+                            "SELECT group_concat(A1||':'||A2||','||A3||','||B1||','||B2,';') FROM tab_rz"})
+        parts << db->scalar(QString::fromLatin1(sql)).toString();
+    return parts.join(QLatin1Char('\n'));
+}
+
+void openQuestion(TDM1 &dm, const QString &id)
+{
+    dm.Cn1Query_tm.setQuery(QStringLiteral("select %1 from tab_answ order by a1").arg(Schema::questionColumns().join(',')),
+                            {}, QStringLiteral("tab_answ"));
+    dm.Cn1Query_tm.open();
+    QVERIFY(dm.Cn1Query_tm.locate(QStringLiteral("a1"), id));
+}
+
+} // namespace
+
+class TestAnswerRecorder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 30))); }
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
+    void encodesThePad_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("pressed"); // letters pressed, in the order the candidate pressed them
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single") << 61 << "C" << 4 << "C";
+        QTest::newRow("single takes the first shown") << 61 << "DB" << 4 << "B";
+        QTest::newRow("multiple in option order") << 65 << "DAB" << 5 << "ABD";
+        QTest::newRow("hidden options never count") << 65 << "AEF" << 4 << "A";
+        QTest::newRow("case analysis") << 66 << "FC" << 6 << "CF";
+        QTest::newRow("more than six options show six") << 66 << "F" << 9 << "F";
+        QTest::newRow("nothing pressed") << 65 << "" << 4 << "";
+        QTest::newRow("type without a pad") << 71 << "A" << 2 << "";
+    }
+
+    void encodesThePad()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, pressed);
+        QFETCH(int, options);
+        QFETCH(QString, text);
+        std::array<bool, 6> pad{};
+        for (const QChar c : pressed)
+            pad[size_t(c.unicode() - u'A')] = true;
+        QCOMPARE(AnswerText(AnswerPageOfType(type), pad, options), text);
+        QVERIFY(!isRightAnswer(QStringLiteral("AC"), QStringLiteral("ACD")));
+        QVERIFY(!isRightAnswer(QStringLiteral("a"), QStringLiteral("A")));
+    }
+
+    void wrongAnswerBalanceOverTime_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QList<int>>("balances");
+        QTest::newRow("wrong first, then right three times and once more")
+            << QStringList{"B", "A", "B", "A", "B", "A", "B", "A"} << QList<int>{-3, -2, -3, -2, -3, -2, -3, -2};
+        QTest::newRow("right first, then wrong") << QStringList{"A", "B"} << QList<int>{0, -1};
+    }
+
+    void wrongAnswerBalanceOverTime()
+    {
+        // Alternating answers are each a change within the run, so each is counted.
+        QFETCH(QStringList, answers);
+        QFETCH(QList<int>, balances);
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        openQuestion(dm, QStringLiteral("Q1"));
+        for (int i = 0; i < answers.size(); ++i) {
+            RecordQuestionAnswer(dm, dm.Cn1Query_tm, answers.at(i));
+            QCOMPARE(dm.Cn1Query_tm.intValue(QStringLiteral("e4")), balances.at(i));
+        }
+        QCOMPARE(dm.Cn1Query_tm.intValue(QStringLiteral("e3")), int(answers.size()));
+    }
+
+    void rightAnswersRaiseTheBalanceBackToZero()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        openQuestion(dm, QStringLiteral("Q1"));
+        RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("B"));
+        QList<int> seen;
+        for (int run = 0; run < 4; ++run) {
+            // A new run empties e2_1, so the same right answer counts again.
+            dm.Cn1Query_tm.edit();
+            dm.Cn1Query_tm.setValue(QStringLiteral("e2_1"), QString());
+            dm.Cn1Query_tm.post();
+            RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A"));
+            seen << dm.Cn1Query_tm.intValue(QStringLiteral("e4"));
+        }
+        QCOMPARE(seen, (QList<int>{-2, -1, 0, 0}));
+    }
+
+    void sameAnswerTwiceCountsOnce()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        openQuestion(dm, QStringLiteral("Q1"));
+        QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")).counted);
+        const auto again = RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A"));
+        QVERIFY(again.answered && !again.counted && again.right);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT A2 FROM tab_rz")).toInt(), 1);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT e3 FROM tab_answ WHERE a1='Q1'")).toInt(), 1);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT q2 FROM tab_rule WHERE ftid='01010100001'")).toInt(), 1);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT e1 FROM tab_answ WHERE a1='Q1'")).toString(),
+                 QStringLiteral("2026-12-13"));
+
+        // Clearing the pad only clears the run's mark; earlier counts stay.
+        QVERIFY(!RecordQuestionAnswer(dm, dm.Cn1Query_tm, QString()).answered);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT e2_1 FROM tab_answ WHERE a1='Q1'")).toString(), QString());
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT e2 FROM tab_answ WHERE a1='Q1'")).toString(), QStringLiteral("A"));
+    }
+
+    void aQuestionWithoutPointsLeavesPointsAlone()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        bank.openDirect()->exec(QStringLiteral("UPDATE tab_answ SET k4='01010100001' WHERE a1='Q2'"));
+        openQuestion(dm, QStringLiteral("Q2"));
+        const auto result = RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("ABD"));
+        QVERIFY(result.counted && result.right);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT sum(q2) FROM tab_rule")).toInt(), 0);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT D1 FROM tab_kmmc WHERE C1='0101'")).toInt(), 1);
+    }
+
+    void aFailureInTheMiddleLeavesNothingHalfCounted_data()
+    {
+        QTest::addColumn<QString>("failingTable");
+        QTest::newRow("knowledge points fail") << "tab_rule";
+        QTest::newRow("question row fails") << "tab_answ";
+        QTest::newRow("chapter tree fails") << "tab_kmmc";
+    }
+
+    void aFailureInTheMiddleLeavesNothingHalfCounted()
+    {
+        QFETCH(QString, failingTable);
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        openQuestion(dm, QStringLiteral("Q1"));
+        RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")); // the day row exists from here on
+        const QString before = bankState(bank);
+
+        dm.ADOCn1.execScript(QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT,'disk "
+                                            "trouble'); END")
+                                 .arg(failingTable));
+        QVERIFY_THROWS_EXCEPTION(DbError, RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("B")));
+        QCOMPARE(bankState(bank), before);
+        // What the windows hold in memory agrees with the bank.
+        QCOMPARE(dm.Cn1Query_tm.text(QStringLiteral("e2_1")), QStringLiteral("A"));
+        QCOMPARE(dm.Cn1Query_tm.intValue(QStringLiteral("e3")), 1);
+        QVERIFY(dm.Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("0101")));
+        QCOMPARE(dm.Cn1Table_kmmc.intValue(QStringLiteral("D1")), 1);
+        if (dm.Cn1Table_rz.active()) {
+            QVERIFY(dm.Cn1Table_rz.locate(QStringLiteral("A1"), QStringLiteral("2026-12-13")));
+            QCOMPARE(dm.Cn1Table_rz.intValue(QStringLiteral("A2")), 1);
+        }
+
+        // Once the trouble is gone the same answer counts normally.
+        dm.ADOCn1.execScript(QStringLiteral("DROP TRIGGER fail"));
+        QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("B")).counted);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT A2 FROM tab_rz")).toInt(), 2);
+    }
+};
+
+EXAMDESK_TEST_MAIN(TestAnswerRecorder)
+#include "tst_answerrecorder.moc"
