@@ -77,40 +77,68 @@ void BM_RecordAnswer(benchmark::State &state)
 }
 BENCHMARK(BM_RecordAnswer)->Unit(benchmark::kMicrosecond);
 
-// The same statements a recorded answer runs, prepared once and run raw in one transaction: the floor that the
-// data module's bookkeeping is measured against.
+// The same statements a recorded answer runs, over the same questions and their points, prepared once and run
+// raw in one transaction: the floor that the data module's bookkeeping is measured against.
 void BM_RecordAnswerFloor(benchmark::State &state)
 {
-    bank::Database db;
-    db.open(benchAppPath() + QLatin1String(bank::Schema::kBankFile), kKey);
-    const QString leaf = bank::synthLeafCode(bank::SynthOptions(), 17);
-    const QString point = bank::synthPointId(bank::SynthOptions(), 7);
+    bank::TDM1 dm(benchAppPath());
+    openPracticeSet(dm);
+    bank::Database &db = dm.ADOCn1;
     const QString today = bank::Clock::todayText();
     db.exec(QStringLiteral("INSERT OR IGNORE INTO tab_rz (A1,A2,A3,B1,B2) VALUES (?,0,0,0,0)"), {today});
     const qint64 dayRow = db.scalar(QStringLiteral("SELECT rowid FROM tab_rz WHERE A1=?"), {today}).toLongLong();
-    QList<qint64> chapterRows;
-    for (const int length : {6, 4, 2})
-        chapterRows << db.scalar(QStringLiteral("SELECT rowid FROM tab_kmmc WHERE C1=?"), {leaf.left(length)}).toLongLong();
-    const qint64 questionRow =
-        db.scalar(QStringLiteral("SELECT rowid FROM tab_answ WHERE a10=? LIMIT 1"), {leaf}).toLongLong();
+
+    struct Question
+    {
+        qint64 rowid;
+        QList<qint64> chapterRows;
+        QStringList points;
+    };
+    std::vector<Question> questions;
+    bank::Dataset &tm = dm.Cn1Query_tm;
+    for (tm.first(); !tm.eof(); tm.next()) {
+        Question q{tm.rowIdAt(tm.recNo() - 1), {}, {}};
+        const QString leaf = tm.text(QStringLiteral("a10"));
+        for (int length = int(leaf.size()); length >= 1; --length) {
+            const QVariant row = db.scalar(QStringLiteral("SELECT rowid FROM tab_kmmc WHERE C1=?"), {leaf.left(length)});
+            if (!row.isNull())
+                q.chapterRows << row.toLongLong();
+        }
+        for (int k = 3; k <= 12 && !tm.text(QStringLiteral("k%1").arg(k)).isEmpty(); ++k)
+            q.points << tm.text(QStringLiteral("k%1").arg(k));
+        questions.push_back(q);
+    }
 
     auto &day = db.cached(QStringLiteral("UPDATE tab_rz SET A2=?,A3=?,B2=? WHERE rowid=?"));
     auto &chapter = db.cached(QStringLiteral("UPDATE tab_kmmc SET D1=?,D2=? WHERE rowid=?"));
-    auto &rule = db.cached(QStringLiteral("UPDATE tab_rule SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? WHERE ftid IN (?,?)"));
-    auto &node6 = db.cached(QStringLiteral("UPDATE tab_fgmc SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? WHERE id IN (?,?)"));
-    auto &node2 = db.cached(QStringLiteral("UPDATE tab_fgmc SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? WHERE id IN (?,?)"));
     auto &question = db.cached(QStringLiteral("UPDATE tab_answ SET e2_1=?,e2=?,e1=?,e3=?,e4=? WHERE rowid=?"));
+    auto pointUpdate = [&](const QString &table, const QString &key, const QStringList &ids) {
+        auto &stmt = db.cached(QStringLiteral("UPDATE %1 SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? "
+                                              "WHERE %2 IN (%3)")
+                                   .arg(table, key, QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        stmt.bindAll({0, 1});
+        for (int i = 0; i < ids.size(); ++i)
+            stmt.bind(i + 3, ids.at(i));
+        stmt.exec();
+    };
     int n = 0;
     for (auto _ : state) {
-        ++n;
+        const Question &q = questions[size_t(n++) % questions.size()];
         db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
         day.bindAll({n, n / 2, n / 3, dayRow}).exec();
-        for (const qint64 row : chapterRows)
+        for (const qint64 row : q.chapterRows)
             chapter.bindAll({n, n / 2, row}).exec();
-        rule.bindAll({0, 1, point, point}).exec();
-        node6.bindAll({0, 1, point.left(6), point.left(6)}).exec();
-        node2.bindAll({0, 1, point.left(2), point.left(2)}).exec();
-        question.bindAll({QStringLiteral("A"), QStringLiteral("A"), today, n, -1, questionRow}).exec();
+        if (!q.points.isEmpty()) {
+            QStringList nodes6, nodes2;
+            for (const QString &p : q.points) {
+                nodes6 << p.left(6);
+                nodes2 << p.left(2);
+            }
+            pointUpdate(QStringLiteral("tab_rule"), QStringLiteral("ftid"), q.points);
+            pointUpdate(QStringLiteral("tab_fgmc"), QStringLiteral("id"), nodes6);
+            pointUpdate(QStringLiteral("tab_fgmc"), QStringLiteral("id"), nodes2);
+        }
+        question.bindAll({QStringLiteral("A"), QStringLiteral("A"), today, n, -1, q.rowid}).exec();
         db.execScript(QStringLiteral("COMMIT"));
     }
 }

@@ -265,11 +265,10 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values)
 
 Statement &Database::cached(const QString &sql)
 {
-    const std::string key = sql.toStdString();
-    auto it = m_cache.find(key);
-    if (it == m_cache.end())
-        it = m_cache.emplace(key, std::make_unique<Statement>(*this, sql)).first;
-    return *it->second;
+    auto it = m_cache.constFind(sql);
+    if (it == m_cache.constEnd())
+        it = m_cache.insert(sql, std::make_shared<Statement>(*this, sql));
+    return **it;
 }
 
 qint64 Database::lastInsertRowId() const

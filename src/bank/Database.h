@@ -8,7 +8,7 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <QHash>
 #include <vector>
 
 struct sqlite3;
@@ -107,7 +107,7 @@ private:
     std::vector<size_t> m_undoMarks;
     std::vector<quint64> m_levelIds;
     quint64 m_nextLevelId = 1; // where each open transaction level's undo work starts
-    std::unordered_map<std::string, std::unique_ptr<Statement>> m_cache;
+    QHash<QString, std::shared_ptr<Statement>> m_cache;
     std::vector<std::function<void()>> m_undo;
 };
 

@@ -35,6 +35,12 @@ bool sameValue(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        // The common case of a locate over text keys, compared in place.
+        const auto *x = static_cast<const QString *>(a.constData());
+        const auto *y = static_cast<const QString *>(b.constData());
+        return x->size() == y->size() && x->compare(*y, cs) == 0;
+    }
     if (isNumber(a) && isNumber(b))
         return compareValues(a, b) == 0;
     return QString::compare(a.toString(), b.toString(), cs) == 0;
@@ -86,6 +92,7 @@ void Dataset::close()
     if (!active())
         return;
     m_state = State::Inactive;
+    m_locate.valid = false;
     m_rows.clear();
     m_view.clear();
     m_fields.clear();
@@ -167,6 +174,10 @@ void Dataset::load()
     }
     m_rows = std::move(rows);
     m_fields = fields;
+    m_fieldHashes.clear();
+    for (const QString &field : m_fields)
+        m_fieldHashes.push_back(foldedHash(field));
+    m_updateSql.clear();
     m_rowidColumn = rowidColumn;
     m_buffer.clear();
     watchRollback();
@@ -204,6 +215,7 @@ void Dataset::rebuildView()
             return false;
         });
     }
+    m_locate.valid = false;
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
@@ -262,11 +274,25 @@ void Dataset::prior()
         m_bof = true;
 }
 
+size_t Dataset::foldedHash(QStringView name)
+{
+    // Field names are ASCII; folding them here spares a lower-cased copy on every look-up.
+    size_t h = 1469598103934665603ULL;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        h = (h ^ u) * 1099511628211ULL;
+    }
+    return h;
+}
+
 int Dataset::fieldIndex(const QString &field) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
-            return i;
+    const size_t h = foldedHash(field);
+    for (size_t i = 0; i < m_fieldHashes.size(); ++i)
+        if (m_fieldHashes[i] == h && m_fields.at(int(i)).compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
     return -1;
 }
 
@@ -361,24 +387,31 @@ void Dataset::post()
     if (m_state == State::Browse || m_state == State::Inactive)
         return;
     const QString table = quoteIdentifier(writeTable());
-    QStringList columns;
     QVariantList values;
-    for (size_t c = 0; c < m_buffer.size(); ++c) {
-        if (m_touched[c]) {
-            columns << quoteIdentifier(m_fields.at(int(c)));
+    auto changedColumns = [this] {
+        QStringList columns;
+        for (size_t c = 0; c < m_buffer.size(); ++c)
+            if (m_touched[c])
+                columns << quoteIdentifier(m_fields.at(int(c)));
+        return columns;
+    };
+    for (size_t c = 0; c < m_buffer.size(); ++c)
+        if (m_touched[c])
             values << m_buffer[c];
-        }
-    }
 
     if (m_state == State::Edit) {
         Row &row = m_rows[size_t(m_view[size_t(m_cur)])];
-        if (!columns.isEmpty()) {
+        if (!values.isEmpty()) {
             watchRollback();
-            Statement &stmt = m_db.cached(QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?")
-                                              .arg(table, columns.join(QStringLiteral("=?,"))));
+            QString &sql = m_updateSql[m_touched];
+            if (sql.isEmpty())
+                sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(table, changedColumns().join(QStringLiteral("=?,")));
+            Statement &stmt = m_db.cached(sql);
             stmt.bindAll(values);
             stmt.bind(int(values.size()) + 1, row.rowid);
             stmt.exec();
+            if (m_locate.valid && m_touched[size_t(m_locate.column)])
+                m_locate.valid = false;
             row.values = m_buffer;
         }
         m_state = State::Browse;
@@ -388,6 +421,7 @@ void Dataset::post()
 
     // Insert: the engine fills defaults, so the new row is read back from the table.
     watchRollback();
+    const QStringList columns = changedColumns();
     if (columns.isEmpty())
         m_db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
     else
@@ -417,6 +451,7 @@ void Dataset::post()
     }
     m_rows.push_back(std::move(row));
     m_view.push_back(int(m_rows.size()) - 1);
+    m_locate.valid = false;
     m_state = State::Browse;
     m_cur = int(m_view.size()) - 1;
     m_eof = m_bof = false;
@@ -444,6 +479,7 @@ void Dataset::remove()
     row.rowid = -1;
     const int removed = m_cur;
     m_view.erase(m_view.begin() + m_cur);
+    m_locate.valid = false;
     emit changed(Change::Removed, removed);
     if (m_view.empty()) {
         m_cur = -1;
@@ -461,6 +497,18 @@ bool Dataset::locate(const QString &field, const QVariant &value, Qt::CaseSensit
     const int c = fieldIndex(field);
     if (c < 0)
         throw std::invalid_argument("dataset " + name().toStdString() + " has no field " + field.toStdString());
+    if (value.typeId() == QMetaType::QString) {
+        // Text keys are found through an index of the seen rows, built on the first look-up by that field.
+        const LocateIndex &index = locateIndex(c, cs);
+        if (index.usable) {
+            const QString &key = *static_cast<const QString *>(value.constData());
+            const auto it = index.first.constFind(cs == Qt::CaseSensitive ? key : key.toCaseFolded());
+            if (it == index.first.constEnd())
+                return false;
+            moveTo(*it);
+            return true;
+        }
+    }
     for (size_t i = 0; i < m_view.size(); ++i) {
         if (sameValue(m_rows[size_t(m_view[i])].values[size_t(c)], value, cs)) {
             moveTo(int(i));
@@ -468,6 +516,29 @@ bool Dataset::locate(const QString &field, const QVariant &value, Qt::CaseSensit
         }
     }
     return false;
+}
+
+const Dataset::LocateIndex &Dataset::locateIndex(int column, Qt::CaseSensitivity cs)
+{
+    if (m_locate.valid && m_locate.column == column && m_locate.cs == cs)
+        return m_locate;
+    m_locate = LocateIndex();
+    m_locate.column = column;
+    m_locate.cs = cs;
+    m_locate.valid = true;
+    // Walked backwards, so that of equal keys the first seen row is the one kept.
+    for (size_t i = m_view.size(); i-- > 0;) {
+        const QVariant &v = m_rows[size_t(m_view[i])].values[size_t(column)];
+        if (v.isNull())
+            continue;
+        if (v.typeId() != QMetaType::QString) {
+            m_locate.usable = false; // numbers equal to text keys need the slow comparison
+            break;
+        }
+        const QString &text = *static_cast<const QString *>(v.constData());
+        m_locate.first.insert(cs == Qt::CaseSensitive ? text : text.toCaseFolded(), int(i));
+    }
+    return m_locate;
 }
 
 void Dataset::setFilter(const QString &text)

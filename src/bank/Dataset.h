@@ -3,11 +3,13 @@
 #include "Database.h"
 #include "FilterExpression.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <vector>
 
 namespace bank {
@@ -109,7 +111,17 @@ private:
     QString writeTable() const;
     void watchRollback();
     const std::vector<QVariant> &currentValues() const;
+    struct LocateIndex
+    {
+        bool valid = false;
+        bool usable = true;
+        int column = -1;
+        Qt::CaseSensitivity cs = Qt::CaseSensitive;
+        QHash<QString, int> first; // key -> first seen position holding it
+    };
+    const LocateIndex &locateIndex(int column, Qt::CaseSensitivity cs);
     void resolveSortKeys();
+    static size_t foldedHash(QStringView name);
 
     Database &m_db;
     QString m_table;
@@ -120,6 +132,8 @@ private:
 
     State m_state = State::Inactive;
     QStringList m_fields;
+    std::vector<size_t> m_fieldHashes;
+    std::map<std::vector<bool>, QString> m_updateSql; // UPDATE text per set of changed fields
     int m_rowidColumn = -1;
     std::vector<Row> m_rows;
     std::vector<int> m_view; // seen rows: indexes into m_rows
@@ -137,6 +151,7 @@ private:
     std::vector<std::pair<int, bool>> m_sortKeys; // field index, descending
 
     quint64 m_watchedLevel = 0;
+    LocateIndex m_locate;
 };
 
 } // namespace bank
