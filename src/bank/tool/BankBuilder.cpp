@@ -1,0 +1,226 @@
+#include "BankBuilder.h"
+
+#include "Database.h"
+#include "RtfWriter.h"
+#include "Schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace banktool {
+
+using bank::Database;
+using bank::Statement;
+
+namespace {
+
+QVariant richText(const QString &markup)
+{
+    return markup.trimmed().isEmpty() ? QVariant() : QVariant(richtext::markupToRtf(markup.trimmed()));
+}
+
+// The counters a source implies: questions at and below each chapter, questions naming each point, and
+// questions naming at least one point below each outline row.
+struct Counts
+{
+    QHash<QString, int> chapters;
+    QHash<QString, int> points;
+    QHash<QString, int> outline;
+};
+
+Counts countQuestions(const BankSource &source)
+{
+    Counts counts;
+    for (const Question &q : source.questions) {
+        for (const ChapterRow &c : source.chapters)
+            if (q.chapter.startsWith(c.code))
+                ++counts.chapters[c.code];
+        QSet<QString> nodes;
+        for (const QString &p : q.points) {
+            ++counts.points[p];
+            for (const OutlineRow &o : source.outline)
+                if (p.startsWith(o.id))
+                    nodes.insert(o.id);
+        }
+        for (const QString &node : nodes)
+            ++counts.outline[node];
+    }
+    return counts;
+}
+
+void writeContent(Database &db, const BankSource &source, bool withSubjects)
+{
+    const Counts counts = countQuestions(source);
+
+    Statement kmmc(db, QStringLiteral("INSERT INTO tab_kmmc (C1,C1_1,C2,C3,C4,D1,D2,C6,C7,bh,jx) "
+                                      "VALUES (?,?,?,?,0,0,0,'0',?,?,?)"));
+    int bh = 0;
+    for (const ChapterRow &c : source.chapters) {
+        ++bh;
+        if (!withSubjects && c.code.size() <= 2)
+            continue;
+        kmmc.bindAll({c.code, c.hint, c.name, counts.chapters.value(c.code), c.chart ? QVariant(QStringLiteral("0")) : QVariant(),
+                      bh, c.guide.isEmpty() ? QVariant() : QVariant(c.guide)});
+        kmmc.exec();
+    }
+
+    Statement fgmc(db, QStringLiteral("INSERT INTO tab_fgmc (id,n,bh,q,q1,q2,q4) VALUES (?,?,?,?,0,0,0)"));
+    bh = 0;
+    for (const OutlineRow &o : source.outline) {
+        fgmc.bindAll({o.id, o.name, ++bh, counts.outline.value(o.id)});
+        fgmc.exec();
+    }
+    Statement rule(db, QStringLiteral("INSERT INTO tab_rule (ftid,id,sn,n,q,q1,q2,q4) VALUES (?,?,?,?,?,0,0,0)"));
+    for (const Point &p : source.points) {
+        rule.bindAll({p.id, p.id.left(6), p.title, richText(p.text), counts.points.value(p.id)});
+        rule.exec();
+    }
+
+    Statement answ(db, QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,"
+                                      "f1,xx,ecount) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,0)"));
+    Statement exer(db, QStringLiteral("INSERT INTO tab_exer (a1,a15,jx) VALUES (?,?,?)"));
+    for (const Question &q : source.questions) {
+        QVariantList values{q.id, q.answer, q.options};
+        for (int k = 0; k < 10; ++k)
+            values << (k < q.points.size() ? QVariant(q.points.at(k)) : QVariant());
+        values << q.chapter << q.type << q.order;
+        answ.bindAll(values);
+        answ.exec();
+        exer.bindAll({q.id, richText(q.text), richText(q.explanation)});
+        exer.exec();
+    }
+}
+
+QString temporaryBeside(const QString &out)
+{
+    return out + QStringLiteral(".building");
+}
+
+void prepareTarget(const QString &out, bool replace)
+{
+    if (QFileInfo::exists(out) && !replace)
+        throw bank::DbError(bank::DbCode::CantOpen,
+                            QStringLiteral("%1 exists; it is left as it is (use --force to replace it)").arg(out));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(temporaryBeside(out) + suffix);
+}
+
+void moveIntoPlace(const QString &temp, const QString &out)
+{
+    if (QFileInfo::exists(out) && !QFile::remove(out))
+        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("cannot replace %1").arg(out));
+    if (!QFile::rename(temp, out))
+        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("cannot write %1").arg(out));
+}
+
+// Leaves a single file behind: no write-ahead log beside it.
+void finish(Database &db)
+{
+    db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db.close();
+}
+
+} // namespace
+
+void buildBank(const BankSource &source, const QString &out, const QByteArray &key, const QDate &buildDay, bool replace)
+{
+    prepareTarget(out, replace);
+    const QString temp = temporaryBeside(out);
+    try {
+        Database db;
+        db.open(temp, key, Database::OpenMode::Create);
+        bank::Schema::createFixedTables(db);
+        bank::Transaction tx(db);
+        writeContent(db, source, true);
+
+        Statement stem(db, QStringLiteral("INSERT INTO tab_title (A1,a15) VALUES (?,?)"));
+        for (const Stem &s : source.stems)
+            stem.bindAll({s.id, richText(s.text)}).exec();
+        for (const Subject &subject : source.subjects) {
+            Statement type(db, QStringLiteral("INSERT INTO tab_tx%1 (A1,B1,B2,B3,time) VALUES (?,?,?,?,?)").arg(subject.number));
+            for (const TypeRow &t : subject.types)
+                type.bindAll({t.code, t.name, t.perPaper, t.marks, t.minutes}).exec();
+        }
+        const Plan &plan = source.plan;
+        db.exec(QStringLiteral("INSERT INTO tab_plan (PlanMark,PlanAmount,PlanTime,ExamDate,LeastMark,ExamTime) "
+                               "VALUES (?,?,?,?,?,?)"),
+                {plan.mark, plan.amount, plan.minutes, buildDay.addMonths(plan.examAfterMonths).toString(Qt::ISODate),
+                 plan.leastMark, plan.examSeconds});
+        db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES (?,?)"), {source.release, source.productId});
+        tx.commit();
+        finish(db);
+        moveIntoPlace(temp, out);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+}
+
+void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace)
+{
+    prepareTarget(out, replace);
+    const QString temp = temporaryBeside(out);
+    try {
+        Database db;
+        db.open(temp, QByteArray(), Database::OpenMode::Create);
+        // The same tables as a bank, so every row is copied whole; only those an upgrade carries are kept.
+        bank::Schema::createFixedTables(db);
+        bank::Transaction tx(db);
+        for (const QString &table : bank::Schema::fixedTableNames())
+            if (!QStringList({"tab_sj", "tab_kmmc", "tab_exer", "tab_answ", "tab_rule", "tab_fgmc"}).contains(table))
+                db.exec(QStringLiteral("DROP TABLE %1").arg(bank::quoteIdentifier(table)));
+        writeContent(db, source, false);
+        db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES (?,?)"), {upgradeId, source.productId});
+        tx.commit();
+        finish(db);
+        moveIntoPlace(temp, out);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+}
+
+QStringList checkBank(Database &db)
+{
+    QStringList problems;
+    Statement integrity(db, QStringLiteral("PRAGMA integrity_check"));
+    while (integrity.step()) {
+        const QString line = integrity.value(0).toString();
+        if (line != QLatin1String("ok"))
+            problems << QStringLiteral("integrity: ") + line;
+    }
+
+    Database reference;
+    reference.open(QStringLiteral(":memory:"), QByteArray(), Database::OpenMode::Create);
+    bank::Schema::createFixedTables(reference);
+    for (const QString &table : bank::Schema::fixedTableNames()) {
+        if (!db.tableExists(table)) {
+            problems << QStringLiteral("missing table %1").arg(table);
+            continue;
+        }
+        const QStringList have = db.columnNames(table);
+        for (const QString &column : reference.columnNames(table))
+            if (!have.contains(column, Qt::CaseInsensitive))
+                problems << QStringLiteral("table %1 lacks column %2").arg(table, column);
+    }
+    if (!problems.isEmpty())
+        return problems;
+
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM tab_plan")).toInt() != 1)
+        problems << QStringLiteral("tab_plan must hold exactly one row");
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM tab_sj")).toInt() < 1)
+        problems << QStringLiteral("tab_sj holds no product row");
+    const int nullStates = db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ WHERE f1 IS NULL")).toInt();
+    if (nullStates > 0)
+        problems << QStringLiteral("%1 questions have no state f1 (they would never be selected)").arg(nullStates);
+    const int orphans = db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ a WHERE NOT EXISTS "
+                                                 "(SELECT 1 FROM tab_exer e WHERE e.a1=a.a1)"))
+                            .toInt();
+    if (orphans > 0)
+        problems << QStringLiteral("%1 questions have no text row in tab_exer").arg(orphans);
+    return problems;
+}
+
+} // namespace banktool

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "BankSource.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace bank {
+class Database;
+}
+
+namespace banktool {
+
+// Writes a source into a new encrypted bank with every fixed table filled and the counters computed.
+// The file is made beside `out` and moved into place only when complete; an existing bank is replaced only
+// with `replace`.
+void buildBank(const BankSource &source, const QString &out, const QByteArray &key, const QDate &buildDay,
+               bool replace = false);
+
+// Writes the upgrade file of a source: an unencrypted database with tab_sj (its identity in the first row) and
+// the rows of tab_kmmc, tab_exer, tab_answ, tab_rule and tab_fgmc to append to a bank. Subject rows are left out,
+// since the bank has them already.
+void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace = false);
+
+// The engine's integrity check, the fixed tables with their columns, and the rows every bank must have.
+// Returns the problems found; empty when the bank is sound.
+QStringList checkBank(bank::Database &db);
+
+} // namespace banktool
