@@ -1,19 +1,25 @@
-#include "TDM1.h"
-
-#include <QApplication>
-#include <QMessageBox>
-
-#include <cstdio>
+#include "Application.h"
+#include "ProductInfo.h"
+#include "Program.h"
+#include "SingleInstance.h"
+#include "TFrmStart.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    bank::TDM1 dm;
-    if (!dm.DbConnected) {
-        QMessageBox::critical(nullptr, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"));
-        return 1;
-    }
-    // The main window and its menu come next; until then the program only proves that the bank opens.
-    std::fprintf(stderr, "examdesk: the bank opened; the main window is not built yet.\n");
-    return 0;
+    shell::Application application(argc, argv);
+    application.setApplicationName(app::applicationId());
+    application.setApplicationDisplayName(app::productName());
+    shell::Application::setUpChinese(application);
+
+    shell::SingleInstance instance(app::applicationId());
+    if (instance.anotherIsRunning())
+        return 0;
+
+    const std::unique_ptr<app::Program> program = app::StartProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    if (!program)
+        return 0;
+    app::TFrmStart *start = program->start.get();
+    QObject::connect(&instance, &shell::SingleInstance::activationRequested, start, [start] { shell::bringForward(start); });
+    start->show();
+    return application.exec();
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// The product's own texts: its full name (also the title by which a second copy finds the first) and the five
+// subject titles that mock-exam papers carry.
+inline QString productName()
+{
+    return QStringLiteral("安全工程师职业资格考试学习系统");
+}
+
+inline QString applicationId()
+{
+    return QStringLiteral("examdesk");
+}
+
+QString subjectTitle(int subject);
+
+} // namespace app

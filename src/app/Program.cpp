@@ -1,0 +1,49 @@
+#include "Program.h"
+
+#include "Dialogs.h"
+#include "MenuFile.h"
+#include "TDM1.h"
+#include "TFrmDlg.h"
+#include "TFrmProgress.h"
+#include "TFrmStart.h"
+
+namespace app {
+
+Program::Program() = default;
+
+Program::~Program()
+{
+    setFrmDlg(nullptr);
+    setFrmProgress(nullptr);
+}
+
+std::unique_ptr<Program> StartProgram(const QString &appPath)
+{
+    // The menu surface stands where a plug-in player used to; the start-up check is that its file loads.
+    MenuFile menu;
+    try {
+        menu = loadMenuFile(appPath + QStringLiteral("pic/main.menu"));
+    } catch (const MenuFileError &) {
+        shell::Dialogs::message(nullptr, QMessageBox::Warning, QStringLiteral("提示"),
+                                QStringLiteral("请安装Flash6插件文件！"));
+        return nullptr;
+    }
+
+    auto program = std::make_unique<Program>();
+    program->dm = std::make_unique<bank::TDM1>(appPath);
+    if (!program->dm->DbConnected) {
+        program->dm.reset();
+        shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"));
+        return nullptr;
+    }
+    program->start = std::make_unique<TFrmStart>(*program->dm, menu);
+    if (!program->start->created())
+        return nullptr;
+    program->progress = std::make_unique<TFrmProgress>();
+    setFrmProgress(program->progress.get());
+    program->dlg = std::make_unique<TFrmDlg>();
+    setFrmDlg(program->dlg.get());
+    return program;
+}
+
+} // namespace app

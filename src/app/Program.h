@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace bank {
+class TDM1;
+}
+
+namespace app {
+
+class TFrmDlg;
+class TFrmProgress;
+class TFrmStart;
+
+// The objects that live for the whole run, made in the start-up order: the data module, the main window, the
+// progress window and the message dialog.
+struct Program
+{
+    Program();
+    ~Program();
+    std::unique_ptr<bank::TDM1> dm;
+    std::unique_ptr<TFrmStart> start;
+    std::unique_ptr<TFrmProgress> progress;
+    std::unique_ptr<TFrmDlg> dlg;
+};
+
+// Runs the start-up checks on the program folder appPath. Returns null when one failed; its message has been
+// shown and the program ends.
+std::unique_ptr<Program> StartProgram(const QString &appPath);
+
+} // namespace app

@@ -1,0 +1,79 @@
+#include "Startup.h"
+
+#include "Clock.h"
+#include "ProgramValues.h"
+#include "StudyText.h"
+#include "TDM1.h"
+
+#include <cmath>
+
+namespace app {
+
+using bank::pv;
+
+QString ScreenModeFor(const QSize &screen)
+{
+    return screen.width() == 800 || screen.height() == 600 ? QStringLiteral("800") : QStringLiteral("1024");
+}
+
+int AnswerTickOf(double minutes)
+{
+    // Times are kept with one decimal; the small allowance stops 0.3 x 600 from truncating to 179.
+    return int(std::trunc(minutes * 600.0 + 1e-6));
+}
+
+void LoadAnswerTimes(bank::TDM1 &dm)
+{
+    if (pv().SubjectNo == 0)
+        pv().SubjectNo = 1;
+    bank::Dataset &q = dm.Cn1Query1;
+    q.close();
+    q.setQuery(QStringLiteral("select * from tab_tx%1").arg(pv().subject()));
+    q.open();
+    if (q.isEmpty())
+        return;
+    QList<int> ticks, codes;
+    for (q.first(); !q.eof(); q.next()) {
+        ticks << AnswerTickOf(q.value(QStringLiteral("time")).toDouble());
+        codes << q.intValue(QStringLiteral("A1"));
+    }
+    pv().AnswerTicks = ticks;
+    pv().AnswerTypeCodes = codes;
+}
+
+PlanCheck CheckDailyPlan(bank::TDM1 &dm)
+{
+    bank::Dataset &plan = dm.Cn1Table_plan;
+    if (!plan.active())
+        plan.open();
+    plan.first();
+    const int mark = plan.intValue(QStringLiteral("PlanMark"));
+    const int amount = plan.intValue(QStringLiteral("PlanAmount"));
+    const int minutesPlanned = plan.intValue(QStringLiteral("PlanTime"));
+
+    qint64 answers = 0, minutes = 0;
+    bank::Dataset &rz = dm.Cn1Table_rz;
+    if (!rz.active())
+        rz.open();
+    if (rz.locate(QStringLiteral("A1"), bank::Clock::todayText())) {
+        answers = rz.intValue(QStringLiteral("A2"));
+        minutes = bank::TimeTextToSeconds(rz.text(QStringLiteral("D1"))) / 60;
+    }
+
+    PlanCheck check;
+    if (mark == 0) {
+        check.measured = answers;
+        check.planned = amount;
+    } else if (mark == 1) {
+        check.measured = minutes;
+        check.planned = minutesPlanned;
+    } else {
+        return check;
+    }
+    check.verdict = check.measured < check.planned   ? PlanVerdict::Below
+                    : check.measured == check.planned ? PlanVerdict::Met
+                                                      : PlanVerdict::Exceeded;
+    return check;
+}
+
+} // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+namespace bank {
+class TDM1;
+}
+
+namespace app {
+
+// "800" selects the compact layouts of the secondary windows: a screen 800 wide or 600 high; "1024" otherwise.
+QString ScreenModeFor(const QSize &screen);
+
+// Fills AnswerTicks and AnswerTypeCodes from the answer times of the type table of SubjectNo (0 read as 1),
+// through the data module's general query. A table without rows leaves both as they were.
+void LoadAnswerTimes(bank::TDM1 &dm);
+
+// The practice timer's interval for an answer time in minutes: the gauge runs 100 steps, so one step takes
+// minutes x 600 ms.
+int AnswerTickOf(double minutes);
+
+// How the day went against the daily plan, for the quit command.
+enum class PlanVerdict { NoPlan, Below, Met, Exceeded };
+struct PlanCheck
+{
+    PlanVerdict verdict = PlanVerdict::NoPlan;
+    qint64 measured = 0;
+    qint64 planned = 0;
+};
+PlanCheck CheckDailyPlan(bank::TDM1 &dm);
+
+} // namespace app

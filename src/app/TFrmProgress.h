@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace app {
+
+// The status box that long database operations show while they work. Users follow one protocol: show it, set
+// the text, let it paint, work, hide it; ProgressScope does exactly that.
+class TFrmProgress : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFrmProgress)
+
+public:
+    explicit TFrmProgress(QWidget *parent = nullptr);
+
+    void showStatus(const QString &text);
+
+    QLabel *Label1;
+};
+
+TFrmProgress *FrmProgress();
+void setFrmProgress(TFrmProgress *progress);
+
+class ProgressScope
+{
+public:
+    explicit ProgressScope(const QString &text);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+
+    void setText(const QString &text);
+};
+
+} // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace shell {
+
+// Every modal window and message box of the program is run through here. A person answers them; a test queues
+// its answers beforehand and each dialog is handed to the next one instead of being shown, fully set up, so the
+// test can look at it and press its buttons.
+class Dialogs
+{
+public:
+    using Responder = std::function<int(QDialog &)>;
+
+    // Runs a dialog modally, or hands it to the next queued responder.
+    static int exec(QDialog &dialog);
+
+    // The system message box with the program's captions and standard buttons (shown in Chinese).
+    static QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                               const QString &text,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+    // File dialogs; an empty result means the candidate cancelled.
+    static QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    static QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+
+    // --- for tests ---
+    static void queue(Responder responder);
+    static void queueResult(int result);                       // returns this result without pressing anything
+    static void queueButton(QMessageBox::StandardButton button); // answers a message box
+    static void queueClick(const QString &objectName);          // clicks the named button, returns the dialog's result
+    static void queueFileName(const QString &path);              // answers the next file dialog
+    static bool hasQueued();
+    static void clearQueue();
+    // "caption|text" of each message shown since the last clear, in order.
+    static QStringList log();
+    static void clearLog();
+    static void record(const QString &caption, const QString &text);
+};
+
+} // namespace shell
