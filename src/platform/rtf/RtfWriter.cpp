@@ -1,0 +1,517 @@
+#include "RtfWriter.h"
+
+#include "RtfParser.h"
+#include "TextCodec.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+
+#include <cmath>
+#include <vector>
+
+namespace richtext {
+
+namespace {
+
+using detail::TwipsPerPixel;
+constexpr int TableWidthTw = 9000; // a table's cells share the width of an A4 page's text
+
+int twips(double pixels)
+{
+    return int(std::lround(std::clamp(pixels, -1.0e6, 1.0e6) * TwipsPerPixel));
+}
+
+QString defaultFamily()
+{
+    return QStringLiteral("宋体");
+}
+
+QString familyOf(const QTextCharFormat &fmt)
+{
+    return fmt.property(QTextFormat::FontFamilies).toStringList().value(0);
+}
+
+// Appends RTF to a byte array, keeping track of what a correct file needs: a space after a control word only
+// when text follows it, and the \uc in force in each group so that every \u is followed by the right number of
+// fallback bytes.
+class RtfOut
+{
+public:
+    QByteArray out;
+
+    void word(const char *name)
+    {
+        out += '\\';
+        out += name;
+        m_delim = true;
+    }
+    void word(const char *name, qint64 n)
+    {
+        word(name);
+        out += QByteArray::number(n);
+    }
+    void open()
+    {
+        out += '{';
+        m_delim = false;
+        m_ucStack.push_back(m_uc);
+    }
+    void close()
+    {
+        out += '}';
+        m_delim = false;
+        if (!m_ucStack.empty()) {
+            m_uc = m_ucStack.back();
+            m_ucStack.pop_back();
+        }
+    }
+    void newline()
+    {
+        out += "\r\n";
+        m_delim = false;
+    }
+    void literal(char c)
+    {
+        if (m_delim)
+            out += ' ';
+        m_delim = false;
+        out += c;
+    }
+
+    void text(QStringView text)
+    {
+        for (const QChar qc : text) {
+            const char16_t c = qc.unicode();
+            switch (c) {
+            case u'\\':
+            case u'{':
+            case u'}':
+                out += '\\';
+                out += char(c);
+                m_delim = false;
+                break;
+            case u'\t':
+                word("tab");
+                break;
+            case QChar::LineSeparator:
+            case u'\n':
+                word("line");
+                break;
+            case QChar::Nbsp:
+                symbol('~');
+                break;
+            case u'\u2011':
+                symbol('_');
+                break;
+            case QChar::SoftHyphen:
+                symbol('-');
+                break;
+            default:
+                if (c >= 0x80)
+                    unicode(c);
+                else if (c >= 0x20)
+                    literal(char(c));
+                break;
+            }
+        }
+    }
+
+    // Font names go out as GBK bytes, the way Chinese Windows writes them, since a font table is read before any
+    // reader has seen a \u.
+    void fontName(QStringView name)
+    {
+        for (const QChar qc : name) {
+            const char16_t c = qc.unicode();
+            if (c < 0x80) {
+                // A ; would end the name and a brace its group; as a \'hh byte each is just a character.
+                if (c < 0x20 || c == u';' || c == u'\\' || c == u'{' || c == u'}')
+                    hexBytes(QByteArray(1, char(c)));
+                else
+                    literal(char(c));
+            } else if (const QByteArray gbk = m_gbk.encode(c); !gbk.isEmpty()) {
+                hexBytes(gbk);
+            } else {
+                unicode(c);
+            }
+        }
+    }
+
+private:
+    void symbol(char c)
+    {
+        out += '\\';
+        out += c;
+        m_delim = false;
+    }
+
+    void hexBytes(const QByteArray &bytes)
+    {
+        static constexpr char Digits[] = "0123456789abcdef";
+        for (const char b : bytes) {
+            out += "\\'";
+            out += Digits[uchar(b) >> 4];
+            out += Digits[uchar(b) & 15];
+        }
+        m_delim = false;
+    }
+
+    void unicode(char16_t c)
+    {
+        const QByteArray fallback = m_gbk.encode(c);
+        const int uc = fallback.isEmpty() ? 1 : int(fallback.size());
+        if (uc != m_uc) {
+            word("uc", uc);
+            m_uc = uc;
+        }
+        word("u", c > 32767 ? int(c) - 65536 : int(c));
+        if (fallback.isEmpty())
+            literal('?');
+        else
+            hexBytes(fallback);
+    }
+
+    detail::GbkEncoder m_gbk;
+    bool m_delim = false;
+    int m_uc = 1;
+    std::vector<int> m_ucStack;
+};
+
+void writeHeader(RtfOut &rtf, const QStringList &fonts, const std::vector<QRgb> &colors)
+{
+    rtf.open();
+    rtf.word("rtf", 1);
+    rtf.word("ansi");
+    rtf.word("ansicpg", 936);
+    rtf.word("deff", 0);
+    rtf.newline();
+    rtf.open();
+    rtf.word("fonttbl");
+    for (int i = 0; i < fonts.size(); ++i) {
+        rtf.open();
+        rtf.word("f", i);
+        rtf.word("fnil");
+        rtf.word("fcharset", 134);
+        rtf.fontName(fonts[i]);
+        rtf.literal(';');
+        rtf.close();
+    }
+    rtf.close();
+    rtf.newline();
+    rtf.open();
+    rtf.word("colortbl");
+    rtf.literal(';'); // entry 0, the "auto" colour that text without a colour keeps
+    for (const QRgb c : colors) {
+        rtf.word("red", qRed(c));
+        rtf.word("green", qGreen(c));
+        rtf.word("blue", qBlue(c));
+        rtf.literal(';');
+    }
+    rtf.close();
+    rtf.newline();
+}
+
+class DocWriter
+{
+public:
+    explicit DocWriter(const QTextDocument *doc) : m_doc(doc)
+    {
+        addFont(defaultFamily());
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (const QString family = familyOf(f); !family.isEmpty())
+                    addFont(family);
+                addColor(f, QTextFormat::ForegroundBrush);
+                addColor(f, QTextFormat::BackgroundBrush);
+            }
+        }
+    }
+
+    QByteArray write()
+    {
+        writeHeader(m_rtf, m_fonts, m_colors);
+        writeFrame(m_doc->rootFrame());
+        m_rtf.close();
+        return m_rtf.out;
+    }
+
+private:
+    static bool hasColor(const QTextCharFormat &f, int property)
+    {
+        return f.hasProperty(property) && f.brushProperty(property).style() != Qt::NoBrush;
+    }
+
+    void addFont(const QString &family)
+    {
+        if (!m_fontIndex.contains(family)) {
+            m_fontIndex.insert(family, int(m_fonts.size()));
+            m_fonts.append(family);
+        }
+    }
+
+    void addColor(const QTextCharFormat &f, int property)
+    {
+        if (!hasColor(f, property))
+            return;
+        const QRgb rgb = f.brushProperty(property).color().rgb();
+        if (!m_colorIndex.contains(rgb)) {
+            m_colors.push_back(rgb);
+            m_colorIndex.insert(rgb, int(m_colors.size())); // index 0 is the "auto" colour
+        }
+    }
+
+    int colorIndex(const QTextCharFormat &f, int property) const
+    {
+        return m_colorIndex.value(f.brushProperty(property).color().rgb());
+    }
+
+    // Frames nest only as deep as the document a window built, never from outside input.
+    void writeFrame(const QTextFrame *frame)
+    {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (const QTextFrame *child = it.currentFrame()) {
+                if (const auto *table = qobject_cast<const QTextTable *>(child))
+                    writeTable(table);
+                else
+                    writeFrame(child);
+            } else {
+                writeBlock(it.currentBlock(), false);
+                m_rtf.word("par");
+                m_rtf.newline();
+            }
+        }
+    }
+
+    void writeTable(const QTextTable *table)
+    {
+        const int columns = std::max(1, table->columns());
+        for (int r = 0; r < table->rows(); ++r) {
+            m_rtf.word("trowd");
+            for (int c = 0; c < columns; ++c)
+                m_rtf.word("cellx", qint64(TableWidthTw) * (c + 1) / columns);
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                bool first = true;
+                // A cell spanned by its neighbour is written empty so that the row keeps its columns.
+                if (cell.row() == r && cell.column() == c) {
+                    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                        if (it.currentFrame())
+                            continue;
+                        if (!std::exchange(first, false))
+                            m_rtf.word("par");
+                        writeBlock(it.currentBlock(), true);
+                    }
+                }
+                if (first) {
+                    m_rtf.word("pard");
+                    m_rtf.word("intbl");
+                }
+                m_rtf.word("cell");
+            }
+            m_rtf.word("row");
+            m_rtf.newline();
+        }
+    }
+
+    void writeBlock(const QTextBlock &block, bool inTable)
+    {
+        const QTextBlockFormat bf = block.blockFormat();
+        m_rtf.word("pard");
+        if (inTable)
+            m_rtf.word("intbl");
+        const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignHCenter)
+            m_rtf.word("qc");
+        else if (align & Qt::AlignRight)
+            m_rtf.word("qr");
+        else if (align & Qt::AlignJustify)
+            m_rtf.word("qj");
+        if (const int li = twips(bf.leftMargin()); li != 0)
+            m_rtf.word("li", li);
+        if (const int ri = twips(bf.rightMargin()); ri != 0)
+            m_rtf.word("ri", ri);
+        if (const int fi = twips(bf.textIndent()); fi != 0)
+            m_rtf.word("fi", fi);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat f = fragment.charFormat();
+            if (f.isImageFormat()) {
+                for (qsizetype i = 0; i < fragment.length(); ++i)
+                    writeImage(f.toImageFormat());
+                continue;
+            }
+            const std::vector<RunWord> words = runWords(f);
+            if (!words.empty()) {
+                m_rtf.open();
+                for (const RunWord &w : words)
+                    w.hasParam ? m_rtf.word(w.name, w.param) : m_rtf.word(w.name);
+            }
+            m_rtf.text(fragment.text());
+            if (!words.empty())
+                m_rtf.close();
+        }
+    }
+
+    struct RunWord
+    {
+        const char *name;
+        bool hasParam = false;
+        qint64 param = 0;
+    };
+
+    std::vector<RunWord> runWords(const QTextCharFormat &f) const
+    {
+        std::vector<RunWord> words;
+        if (const QString family = familyOf(f); !family.isEmpty() && family != defaultFamily())
+            words.push_back({"f", true, m_fontIndex.value(family)});
+        if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+            words.push_back({"fs", true, std::lround(std::min(f.fontPointSize(), 1638.0) * 2)});
+        if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() > QFont::Medium)
+            words.push_back({"b"});
+        if (f.fontItalic())
+            words.push_back({"i"});
+        if (f.fontUnderline())
+            words.push_back({"ul"});
+        if (f.fontStrikeOut())
+            words.push_back({"strike"});
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            words.push_back({"super"});
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            words.push_back({"sub"});
+        if (hasColor(f, QTextFormat::ForegroundBrush))
+            words.push_back({"cf", true, colorIndex(f, QTextFormat::ForegroundBrush)});
+        if (hasColor(f, QTextFormat::BackgroundBrush))
+            words.push_back({"highlight", true, colorIndex(f, QTextFormat::BackgroundBrush)});
+        return words;
+    }
+
+    void writeImage(const QTextImageFormat &f)
+    {
+        const QVariant v = m_doc->resource(QTextDocument::ImageResource, QUrl(f.name()));
+        QImage image;
+        if (v.typeId() == QMetaType::QImage)
+            image = v.value<QImage>();
+        else if (v.typeId() == QMetaType::QPixmap)
+            image = v.value<QPixmap>().toImage();
+        else if (v.typeId() == QMetaType::QByteArray)
+            image.loadFromData(v.toByteArray());
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.isNull() || !image.save(&buffer, "PNG"))
+            return;
+        m_rtf.open();
+        m_rtf.word("pict");
+        m_rtf.word("pngblip");
+        m_rtf.word("picw", image.width());
+        m_rtf.word("pich", image.height());
+        m_rtf.word("picwgoal", twips(f.width() > 0 ? f.width() : image.width()));
+        m_rtf.word("pichgoal", twips(f.height() > 0 ? f.height() : image.height()));
+        const QByteArray hex = png.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128) {
+            m_rtf.newline();
+            m_rtf.out += hex.mid(i, 128);
+        }
+        m_rtf.close();
+    }
+
+    const QTextDocument *m_doc;
+    RtfOut m_rtf;
+    QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
+    std::vector<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+};
+
+} // namespace
+
+QByteArray writeRtf(const QTextDocument *doc)
+{
+    if (!doc)
+        return plainToRtf(QString());
+    return DocWriter(doc).write();
+}
+
+QByteArray plainToRtf(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(u'\r', u'\n');
+    RtfOut rtf;
+    writeHeader(rtf, {defaultFamily()}, {});
+    for (const QStringView line : QStringView(normalized).split(u'\n')) {
+        rtf.word("pard");
+        rtf.text(line);
+        rtf.word("par");
+        rtf.newline();
+    }
+    rtf.close();
+    return rtf.out;
+}
+
+QByteArray markupToRtf(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(u'\r', u'\n');
+
+    // Paragraphs are the runs of non-blank lines; inside one, a newline is a line break.
+    QStringList paragraphs;
+    QStringList lines;
+    for (const QString &line : normalized.split(u'\n')) {
+        if (line.trimmed().isEmpty()) {
+            if (!lines.isEmpty())
+                paragraphs.append(lines.join(u'\n'));
+            lines.clear();
+        } else {
+            lines.append(line);
+        }
+    }
+    if (!lines.isEmpty())
+        paragraphs.append(lines.join(u'\n'));
+
+    RtfOut rtf;
+    writeHeader(rtf, {defaultFamily()}, {});
+    for (const QString &paragraph : paragraphs) {
+        rtf.word("pard");
+        const QString marker = QStringLiteral("**");
+        qsizetype markers = 0;
+        for (qsizetype at = paragraph.indexOf(marker); at >= 0; at = paragraph.indexOf(marker, at + 2))
+            ++markers;
+        qsizetype pos = 0;
+        bool bold = false;
+        while (pos < paragraph.size()) {
+            // Bold opens only where a closing marker is still to come.
+            const qsizetype next = markers >= 2 || bold ? paragraph.indexOf(marker, pos) : -1;
+            if (next < 0) {
+                rtf.text(QStringView(paragraph).sliced(pos));
+                break;
+            }
+            rtf.text(QStringView(paragraph).sliced(pos, next - pos));
+            if (bold) {
+                rtf.close();
+            } else {
+                rtf.open();
+                rtf.word("b");
+            }
+            bold = !bold;
+            --markers;
+            pos = next + marker.size();
+        }
+        if (bold)
+            rtf.close();
+        rtf.word("par");
+        rtf.newline();
+    }
+    rtf.close();
+    return rtf.out;
+}
+
+} // namespace richtext
