@@ -42,9 +42,10 @@ QString benchAppPath()
 void openPracticeSet(bank::TDM1 &dm)
 {
     const QString leaf = bank::synthLeafCode(bank::SynthOptions(), 17);
-    dm.Cn1Query_tm.setQuery(QStringLiteral("select %1 from tab_answ where substr(a10,1,6)=? and f1<>1 order by a13,a10,xx,a1")
-                                .arg(bank::Schema::questionColumns().join(QLatin1Char(','))),
-                            {leaf}, QStringLiteral("tab_answ"));
+    dm.Cn1Query_tm.setQuery(
+        QStringLiteral("select %1 from tab_answ where substr(a10,1,6)=? and f1<>1 order by a13,a10,xx,a1")
+            .arg(bank::Schema::questionColumns().join(QLatin1Char(','))),
+        {leaf}, QStringLiteral("tab_answ"));
     dm.Cn1Query_tm.open();
 }
 
@@ -70,7 +71,7 @@ void BM_RecordAnswer(benchmark::State &state)
         dm.Cn1Query_tm.setRecNo(i % count + 1);
         // Alternate the answer so that every one is a change within the run and is counted in full.
         const QString answer = dm.Cn1Query_tm.text(QStringLiteral("e2_1")) == QLatin1String("A") ? QStringLiteral("B")
-                                                                                              : QStringLiteral("A");
+                                                                                                 : QStringLiteral("A");
         benchmark::DoNotOptimize(practice::RecordQuestionAnswer(dm, dm.Cn1Query_tm, answer));
         ++i;
     }
@@ -100,7 +101,8 @@ void BM_RecordAnswerFloor(benchmark::State &state)
         Question q{tm.rowIdAt(tm.recNo() - 1), {}, {}};
         const QString leaf = tm.text(QStringLiteral("a10"));
         for (int length = int(leaf.size()); length >= 1; --length) {
-            const QVariant row = db.scalar(QStringLiteral("SELECT rowid FROM tab_kmmc WHERE C1=?"), {leaf.left(length)});
+            const QVariant row =
+                db.scalar(QStringLiteral("SELECT rowid FROM tab_kmmc WHERE C1=?"), {leaf.left(length)});
             if (!row.isNull())
                 q.chapterRows << row.toLongLong();
         }
@@ -113,9 +115,10 @@ void BM_RecordAnswerFloor(benchmark::State &state)
     auto &chapter = db.cached(QStringLiteral("UPDATE tab_kmmc SET D1=?,D2=? WHERE rowid=?"));
     auto &question = db.cached(QStringLiteral("UPDATE tab_answ SET e2_1=?,e2=?,e1=?,e3=?,e4=? WHERE rowid=?"));
     auto pointUpdate = [&](const QString &table, const QString &key, const QStringList &ids) {
-        auto &stmt = db.cached(QStringLiteral("UPDATE %1 SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? "
-                                              "WHERE %2 IN (%3)")
-                                   .arg(table, key, QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        auto &stmt =
+            db.cached(QStringLiteral("UPDATE %1 SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? "
+                                     "WHERE %2 IN (%3)")
+                          .arg(table, key, QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
         stmt.bindAll({0, 1});
         for (int i = 0; i < ids.size(); ++i)
             stmt.bind(i + 3, ids.at(i));

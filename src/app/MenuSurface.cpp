@@ -14,11 +14,11 @@ namespace {
 
 const char *kCardStyle = "QFrame#menuCard { background: rgba(255,255,255,215); border: 1px solid rgba(70,110,160,120);"
                          " border-radius: 10px; }"
-                         "QLabel#menuCardTitle { color: #1d4f86; font-weight: bold; font-size: 16px; "
+                         "QLabel#menuCardTitle { color: #1d4f86; font-weight: bold; font-size: 17px; "
                          "background: transparent; }";
 
-const char *kEntryStyle = "QPushButton { text-align: left; padding: 3px 8px; border: 1px solid transparent;"
-                          " border-radius: 6px; background: transparent; color: #1f2d3d; font-size: 14px; }"
+const char *kEntryStyle = "QPushButton { text-align: left; padding: 4px 10px; border: 1px solid transparent;"
+                          " border-radius: 6px; background: transparent; color: #1f2d3d; font-size: 16px; }"
                           "QPushButton:hover { background: rgba(43,110,190,40); border-color: rgba(43,110,190,110); }"
                           "QPushButton:focus { background: rgba(43,110,190,60); border-color: #2b6ebe; }"
                           "QPushButton:pressed { background: rgba(43,110,190,100); }";
@@ -33,9 +33,18 @@ MenuSurface::MenuSurface(const MenuFile &menu, const QString &picDir, QWidget *p
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 0, 24, 16);
     outer->addSpacing(100); // the banner is painted here
+    outer->addStretch(1);
     auto *columns = new QHBoxLayout();
     columns->setSpacing(16);
-    outer->addLayout(columns, 1);
+    outer->addLayout(columns);
+    outer->addStretch(2);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("menuStatus"));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setStyleSheet(QStringLiteral("QLabel#menuStatus { color: #1d4f86; font-size: 15px; background: "
+                                           "rgba(255,255,255,150); border-radius: 8px; padding: 4px 12px; }"));
+    m_status->hide();
+    outer->addWidget(m_status, 0, Qt::AlignHCenter);
 
     QList<QVBoxLayout *> columnLayouts;
     for (int c = 0; c < std::max(1, menu.columns()); ++c) {
@@ -76,8 +85,15 @@ MenuSurface::MenuSurface(const MenuFile &menu, const QString &picDir, QWidget *p
     }
     for (QVBoxLayout *column : columnLayouts)
         column->addStretch(1);
+    columns->setAlignment(Qt::AlignTop);
     if (!m_buttons.isEmpty())
         setFocusProxy(m_buttons.first());
+}
+
+void MenuSurface::setStatusText(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
 }
 
 QPushButton *MenuSurface::entryButton(const QString &command) const
@@ -101,7 +117,8 @@ void MenuSurface::paintEvent(QPaintEvent *)
     }
     const QRect bannerRect(0, 8, width(), 88);
     if (!m_banner.isNull()) {
-        const QPixmap scaled = m_banner.scaled(bannerRect.size() - QSize(48, 0), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QPixmap scaled =
+            m_banner.scaled(bannerRect.size() - QSize(48, 0), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         p.drawPixmap(bannerRect.center() - scaled.rect().center(), scaled);
     } else {
         QFont f = font();

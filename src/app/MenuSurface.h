@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace app {
@@ -19,6 +20,8 @@ public:
     MenuSurface(const MenuFile &menu, const QString &picDir, QWidget *parent = nullptr);
 
     QPushButton *entryButton(const QString &command) const;
+    // A line under the menu: the day and the countdown to the examination.
+    void setStatusText(const QString &text);
 
 signals:
     void command(const QString &name);
@@ -29,6 +32,7 @@ protected:
 
 private:
     QList<QPushButton *> m_buttons;
+    QLabel *m_status = nullptr;
     QPixmap m_background;
     QPixmap m_banner;
     QString m_title;

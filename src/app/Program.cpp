@@ -33,7 +33,8 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
     program->dm = std::make_unique<bank::TDM1>(appPath);
     if (!program->dm->DbConnected) {
         program->dm.reset();
-        shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"));
+        shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
+                                QStringLiteral("无法连接数据库！"));
         return nullptr;
     }
     program->start = std::make_unique<TFrmStart>(*program->dm, menu);

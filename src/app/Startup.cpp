@@ -70,10 +70,36 @@ PlanCheck CheckDailyPlan(bank::TDM1 &dm)
     } else {
         return check;
     }
-    check.verdict = check.measured < check.planned   ? PlanVerdict::Below
+    check.verdict = check.measured < check.planned    ? PlanVerdict::Below
                     : check.measured == check.planned ? PlanVerdict::Met
                                                       : PlanVerdict::Exceeded;
     return check;
+}
+
+} // namespace app
+
+namespace app {
+
+QString DayStatusText(bank::TDM1 &dm)
+{
+    const QDate today = bank::Clock::today();
+    QStringList parts{QStringLiteral("今天是 ") + today.toString(QStringLiteral("yyyy年M月d日"))};
+    bank::Dataset &plan = dm.Cn1Table_plan;
+    if (!plan.active())
+        plan.open();
+    plan.first();
+    const QDate exam = QDate::fromString(plan.text(QStringLiteral("ExamDate")).left(10), Qt::ISODate);
+    if (exam.isValid()) {
+        const qint64 days = today.daysTo(exam);
+        parts << (days > 0 ? QStringLiteral("距离考试还有 %1 天").arg(days)
+                           : days == 0 ? QStringLiteral("今天就是考试日，祝您顺利！") : QStringLiteral("考试日已过"));
+    }
+    bank::Dataset &rz = dm.Cn1Table_rz;
+    if (!rz.active())
+        rz.open();
+    const int answers = rz.locate(QStringLiteral("A1"), bank::Clock::todayText()) ? rz.intValue(QStringLiteral("A2")) : 0;
+    parts << QStringLiteral("今日已做 %1 道题").arg(answers);
+    return parts.join(QStringLiteral("　·　"));
 }
 
 } // namespace app

@@ -21,7 +21,13 @@ void LoadAnswerTimes(bank::TDM1 &dm);
 int AnswerTickOf(double minutes);
 
 // How the day went against the daily plan, for the quit command.
-enum class PlanVerdict { NoPlan, Below, Met, Exceeded };
+enum class PlanVerdict
+{
+    NoPlan,
+    Below,
+    Met,
+    Exceeded
+};
 struct PlanCheck
 {
     PlanVerdict verdict = PlanVerdict::NoPlan;
@@ -29,5 +35,8 @@ struct PlanCheck
     qint64 planned = 0;
 };
 PlanCheck CheckDailyPlan(bank::TDM1 &dm);
+
+// The line under the main menu: today's date, the days left to the examination and today's answers.
+QString DayStatusText(bank::TDM1 &dm);
 
 } // namespace app

@@ -20,7 +20,8 @@ TFrmProgress::TFrmProgress(QWidget *parent)
     setCursor(Qt::WaitCursor);
     // 14930369 and 11018526 are the window and frame colours, as the toolkit writes BGR numbers.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("app--TFrmProgress { background: rgb(193,208,227); border: 2px solid rgb(30,33,168); }"));
+    setStyleSheet(
+        QStringLiteral("app--TFrmProgress { background: rgb(193,208,227); border: 2px solid rgb(30,33,168); }"));
     Label1 = new QLabel(QStringLiteral("请等待..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(16, 20, 330, 24);

@@ -40,7 +40,8 @@ TFrmStart::TFrmStart(bank::TDM1 &dm, const MenuFile &menu, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ShockwaveFlash1);
-    connect(ShockwaveFlash1, &MenuSurface::command, this, [this](const QString &name) { ShockwaveFlash1FSCommand(name); });
+    connect(ShockwaveFlash1, &MenuSurface::command, this,
+            [this](const QString &name) { ShockwaveFlash1FSCommand(name); });
     FormCreate();
 }
 
@@ -80,6 +81,7 @@ void TFrmStart::FormShow()
         resize(shell::Desktop::screenSize());
     pv().MusicOn = true;
     LoadAnswerTimes(m_dm);
+    refreshStatus();
     if (ShockwaveFlash1)
         ShockwaveFlash1->setFocus();
 }
@@ -116,9 +118,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         const char *name;
         std::function<void()> handler;
     };
-    auto browser = [this](int subject) {
-        return [this, subject] { pv().KmmcSubjectNo = subject; };
-    };
+    auto browser = [this](int subject) { return [this, subject] { pv().KmmcSubjectNo = subject; }; };
     // In the order the table is tested; windows of later stages plug in here.
     const Entry table[] = {
         {"ksdg", [] {}},
@@ -150,10 +150,17 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
     for (const Entry &entry : table) {
         if (command == QLatin1String(entry.name)) {
             entry.handler();
+            if (!m_quitting)
+                refreshStatus();
             emit commandHandled(command);
             return;
         }
     }
+}
+
+void TFrmStart::refreshStatus()
+{
+    ShockwaveFlash1->setStatusText(DayStatusText(m_dm));
 }
 
 void TFrmStart::openPage(const QString &relativePath)

@@ -42,6 +42,7 @@ private:
     void FormShow();
     bool FormCloseQuery();
 
+    void refreshStatus();
     void openPage(const QString &relativePath);
     void about();
     void quit();

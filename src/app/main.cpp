@@ -15,11 +15,13 @@ int main(int argc, char **argv)
     if (instance.anotherIsRunning())
         return 0;
 
-    const std::unique_ptr<app::Program> program = app::StartProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    const std::unique_ptr<app::Program> program =
+        app::StartProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     if (!program)
         return 0;
     app::TFrmStart *start = program->start.get();
-    QObject::connect(&instance, &shell::SingleInstance::activationRequested, start, [start] { shell::bringForward(start); });
+    QObject::connect(&instance, &shell::SingleInstance::activationRequested, start,
+                     [start] { shell::bringForward(start); });
     start->show();
     return application.exec();
 }

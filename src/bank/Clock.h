@@ -15,7 +15,7 @@ public:
     static QString todayText() { return today().toString(Qt::ISODate); }
 
     static void setFixed(const QDateTime &when); // an invalid value returns to the system clock
-    static void advance(qint64 seconds);          // only while fixed
+    static void advance(qint64 seconds);         // only while fixed
     static bool isFixed();
 };
 

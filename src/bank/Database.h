@@ -6,9 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <QHash>
 #include <functional>
 #include <memory>
-#include <QHash>
 #include <vector>
 
 struct sqlite3;
@@ -63,7 +63,11 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    enum class OpenMode { Existing, Create };
+    enum class OpenMode
+    {
+        Existing,
+        Create
+    };
 
     // Throws DbError; a wrong key is reported with code 26 (NotADatabase).
     void open(const QString &path, const QByteArray &key, OpenMode mode = OpenMode::Existing);

@@ -144,7 +144,8 @@ void Dataset::load()
             const auto match = select.match(sql);
             if (!match.hasMatch())
                 throw std::invalid_argument("an updatable query must begin with SELECT");
-            sql.insert(match.capturedEnd(), QStringLiteral("%1.rowid AS %2, ").arg(quoteIdentifier(m_updateTable), kRowIdField));
+            sql.insert(match.capturedEnd(),
+                       QStringLiteral("%1.rowid AS %2, ").arg(quoteIdentifier(m_updateTable), kRowIdField));
         }
     }
 
@@ -207,8 +208,8 @@ void Dataset::rebuildView()
     if (!m_sortKeys.empty()) {
         std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) {
             for (const auto &[column, descending] : m_sortKeys) {
-                const int cmp = compareValues(m_rows[size_t(a)].values[size_t(column)],
-                                              m_rows[size_t(b)].values[size_t(column)]);
+                const int cmp =
+                    compareValues(m_rows[size_t(a)].values[size_t(column)], m_rows[size_t(b)].values[size_t(column)]);
                 if (cmp != 0)
                     return descending ? cmp > 0 : cmp < 0;
             }
@@ -405,7 +406,8 @@ void Dataset::post()
             watchRollback();
             QString &sql = m_updateSql[m_touched];
             if (sql.isEmpty())
-                sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(table, changedColumns().join(QStringLiteral("=?,")));
+                sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?")
+                          .arg(table, changedColumns().join(QStringLiteral("=?,")));
             Statement &stmt = m_db.cached(sql);
             stmt.bindAll(values);
             stmt.bind(int(values.size()) + 1, row.rowid);
@@ -443,7 +445,8 @@ void Dataset::post()
         }
     }
     if (!readBack.isEmpty()) {
-        Statement stmt(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(readBack.join(QLatin1Char(',')), table));
+        Statement stmt(m_db,
+                       QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(readBack.join(QLatin1Char(',')), table));
         stmt.bind(1, row.rowid);
         if (stmt.step())
             for (size_t i = 0; i < readBackIndex.size(); ++i)
@@ -576,7 +579,8 @@ void Dataset::resolveSortKeys()
         const int c = fieldIndex(words.at(0));
         if (c < 0)
             throw std::invalid_argument("cannot sort by " + words.at(0).toStdString());
-        const bool descending = words.size() > 1 && words.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        const bool descending =
+            words.size() > 1 && words.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
         m_sortKeys.emplace_back(c, descending);
     }
 }

@@ -27,8 +27,20 @@ class Dataset : public QObject
     Q_DISABLE_COPY_MOVE(Dataset)
 
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
-    enum class Change { Reset, Current, Row, Removed };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
+    enum class Change
+    {
+        Reset,
+        Current,
+        Row,
+        Removed
+    };
 
     explicit Dataset(Database &db, const QString &name = QString(), QObject *parent = nullptr);
     ~Dataset() override;

@@ -6,7 +6,15 @@ namespace bank {
 
 struct FilterExpression::Node
 {
-    enum Kind { And, Or, Not, Compare, IsNull, IsNotNull } kind = Compare;
+    enum Kind
+    {
+        And,
+        Or,
+        Not,
+        Compare,
+        IsNull,
+        IsNotNull
+    } kind = Compare;
     QString op; // =, <>, <, >, <=, >=, like
     QString field;
     QVariant literal;
@@ -20,7 +28,16 @@ using Node = FilterExpression::Node;
 
 struct Token
 {
-    enum Kind { End, Word, Number, String, Op, Open, Close } kind = End;
+    enum Kind
+    {
+        End,
+        Word,
+        Number,
+        String,
+        Op,
+        Open,
+        Close
+    } kind = End;
     QString text;
 };
 
@@ -38,10 +55,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const
-    {
-        throw std::invalid_argument("cannot read filter: " + m_text.toStdString());
-    }
+    [[noreturn]] void fail() const { throw std::invalid_argument("cannot read filter: " + m_text.toStdString()); }
 
     bool isKeyword(const char *word) const
     {
@@ -82,7 +96,8 @@ private:
         } else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=')) {
             QString op(c);
             ++m_pos;
-            if (m_pos < m_text.size() && (m_text.at(m_pos) == QLatin1Char('=') || m_text.at(m_pos) == QLatin1Char('>')) &&
+            if (m_pos < m_text.size() &&
+                (m_text.at(m_pos) == QLatin1Char('=') || m_text.at(m_pos) == QLatin1Char('>')) &&
                 c != QLatin1Char('=')) {
                 op += m_text.at(m_pos++);
                 if (op == QLatin1String(">>"))
@@ -105,7 +120,8 @@ private:
                 return;
             }
             const qsizetype start = m_pos++;
-            while (m_pos < m_text.size() && (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == QLatin1Char('_')))
+            while (m_pos < m_text.size() &&
+                   (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == QLatin1Char('_')))
                 ++m_pos;
             m_tok = {Token::Word, m_text.mid(start, m_pos - start)};
         } else {

@@ -80,12 +80,12 @@ QString paperTableName(int number)
 
 QStringList paperColumns()
 {
-    return {QStringLiteral("A1"),  QStringLiteral("A2"),   QStringLiteral("A2_1"), QStringLiteral("K3"),
-            QStringLiteral("K4"),  QStringLiteral("K5"),   QStringLiteral("K6"),   QStringLiteral("K7"),
-            QStringLiteral("K8"),  QStringLiteral("K9"),   QStringLiteral("K10"),  QStringLiteral("K11"),
-            QStringLiteral("K12"), QStringLiteral("A10"),  QStringLiteral("A13"),  QStringLiteral("A14"),
-            QStringLiteral("E1"),  QStringLiteral("E2"),   QStringLiteral("E2_1"), QStringLiteral("E3"),
-            QStringLiteral("E4"),  QStringLiteral("jx"),   QStringLiteral("csbs"), QStringLiteral("F1")};
+    return {QStringLiteral("A1"),  QStringLiteral("A2"),  QStringLiteral("A2_1"), QStringLiteral("K3"),
+            QStringLiteral("K4"),  QStringLiteral("K5"),  QStringLiteral("K6"),   QStringLiteral("K7"),
+            QStringLiteral("K8"),  QStringLiteral("K9"),  QStringLiteral("K10"),  QStringLiteral("K11"),
+            QStringLiteral("K12"), QStringLiteral("A10"), QStringLiteral("A13"),  QStringLiteral("A14"),
+            QStringLiteral("E1"),  QStringLiteral("E2"),  QStringLiteral("E2_1"), QStringLiteral("E3"),
+            QStringLiteral("E4"),  QStringLiteral("jx"),  QStringLiteral("csbs"), QStringLiteral("F1")};
 }
 
 QString paperTableSql(const QString &name)
@@ -102,12 +102,12 @@ QString paperTableSql(const QString &name)
 
 QStringList questionColumns()
 {
-    return {QStringLiteral("a1"),  QStringLiteral("a2"),  QStringLiteral("a2_1"), QStringLiteral("k3"),
-            QStringLiteral("k4"),  QStringLiteral("k5"),  QStringLiteral("k6"),   QStringLiteral("k7"),
-            QStringLiteral("k8"),  QStringLiteral("k9"),  QStringLiteral("k10"),  QStringLiteral("k11"),
-            QStringLiteral("k12"), QStringLiteral("a10"), QStringLiteral("a13"),  QStringLiteral("a14"),
-            QStringLiteral("e1"),  QStringLiteral("e2"),  QStringLiteral("e2_1"), QStringLiteral("e3"),
-            QStringLiteral("e4"),  QStringLiteral("f1"),  QStringLiteral("xx"),   QStringLiteral("csbs"),
+    return {QStringLiteral("a1"),    QStringLiteral("a2"),  QStringLiteral("a2_1"), QStringLiteral("k3"),
+            QStringLiteral("k4"),    QStringLiteral("k5"),  QStringLiteral("k6"),   QStringLiteral("k7"),
+            QStringLiteral("k8"),    QStringLiteral("k9"),  QStringLiteral("k10"),  QStringLiteral("k11"),
+            QStringLiteral("k12"),   QStringLiteral("a10"), QStringLiteral("a13"),  QStringLiteral("a14"),
+            QStringLiteral("e1"),    QStringLiteral("e2"),  QStringLiteral("e2_1"), QStringLiteral("e3"),
+            QStringLiteral("e4"),    QStringLiteral("f1"),  QStringLiteral("xx"),   QStringLiteral("csbs"),
             QStringLiteral("ecount")};
 }
 

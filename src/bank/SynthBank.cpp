@@ -160,7 +160,8 @@ void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptio
             ++counts[leaf.left(length)];
     }
 
-    Statement kmmc(db, QStringLiteral("INSERT INTO tab_kmmc (C1,C1_1,C2,C3,C4,D1,D2,C6,C7,bh) VALUES (?,?,?,?,0,0,0,'0',?,?)"));
+    Statement kmmc(
+        db, QStringLiteral("INSERT INTO tab_kmmc (C1,C1_1,C2,C3,C4,D1,D2,C6,C7,bh) VALUES (?,?,?,?,0,0,0,'0',?,?)"));
     int bh = 0;
     QString lastSubject, lastChapter;
     for (const QString &leaf : leaves) {
@@ -172,8 +173,9 @@ void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptio
         }
         if (leaf.left(4) != lastChapter) {
             lastChapter = leaf.left(4);
-            kmmc.bindAll({lastChapter, QStringLiteral("章 ") + lastChapter, QStringLiteral("第%1章").arg(lastChapter.mid(2)),
-                          counts.value(lastChapter), QStringLiteral("0"), ++bh});
+            kmmc.bindAll({lastChapter, QStringLiteral("章 ") + lastChapter,
+                          QStringLiteral("第%1章").arg(lastChapter.mid(2)), counts.value(lastChapter),
+                          QStringLiteral("0"), ++bh});
             kmmc.exec();
         }
         kmmc.bindAll({leaf, QStringLiteral("节 ") + leaf, QStringLiteral("第%1节").arg(leaf.mid(4)), counts.value(leaf),

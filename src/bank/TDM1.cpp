@@ -58,7 +58,8 @@ void TDM1::DataModuleCreate()
         const QString path = bankPath(pv().AppPath);
         const QByteArray key = bankKey(pv().AppPath);
         if (key.isEmpty())
-            throw DbError(DbCode::CantOpen, QStringLiteral("no bank key in %1").arg(QLatin1String(Schema::kSettingsFile)));
+            throw DbError(DbCode::CantOpen,
+                          QStringLiteral("no bank key in %1").arg(QLatin1String(Schema::kSettingsFile)));
         ADOCn1.open(path, key);
         DbConnected = true;
     } catch (const DbError &e) {

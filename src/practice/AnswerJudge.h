@@ -7,7 +7,13 @@
 namespace practice {
 
 // The answer pad's pages. Only single choice (61), multiple choice (65) and case analysis (66) can be answered.
-enum class AnswerPage { None, Single, Multiple, Comprehensive };
+enum class AnswerPage
+{
+    None,
+    Single,
+    Multiple,
+    Comprehensive
+};
 
 AnswerPage AnswerPageOfType(int typeCode);
 // Types whose correct answer is never shown on request.

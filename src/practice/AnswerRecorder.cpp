@@ -23,26 +23,23 @@ QStringList knowledgePoints(const Dataset &questions)
     return ids;
 }
 
-} // namespace
+// The run's mark only: an empty pad leaves every count and the last answer as they were.
+RecordResult clearRunMark(Dataset &questions)
+{
+    questions.edit();
+    questions.setValue(QStringLiteral("e2_1"), QString());
+    questions.post();
+    return RecordResult();
+}
 
-RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
+RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
 {
     RecordResult result;
-    bank::Transaction tx(dm.ADOCn1);
-    if (answer.isEmpty()) {
-        questions.edit();
-        questions.setValue(QStringLiteral("e2_1"), QString());
-        questions.post();
-        tx.commit();
-        return result;
-    }
-
     result.answered = true;
     const QString correct = questions.text(QStringLiteral("a2"));
     result.right = isRightAnswer(answer, correct);
     const QString today = bank::Clock::todayText();
     questions.edit();
-    try {
     if (questions.text(QStringLiteral("e2_1")) != answer) {
         // Every flag is taken from the question as it was before this answer.
         const QString lastAnswer = questions.text(QStringLiteral("e2"));
@@ -71,13 +68,23 @@ RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QStr
     questions.setValue(QStringLiteral("e2"), answer);
     questions.setValue(QStringLiteral("e1"), today);
     questions.post();
+    return result;
+}
+
+} // namespace
+
+RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
+{
+    bank::Transaction tx(dm.ADOCn1);
+    try {
+        const RecordResult result = answer.isEmpty() ? clearRunMark(questions) : countAnswer(dm, questions, answer);
+        tx.commit();
+        return result;
     } catch (...) {
         // The transaction rolls back as it unwinds; the row being edited goes back to what the bank holds.
         questions.cancel();
         throw;
     }
-    tx.commit();
-    return result;
 }
 
 } // namespace practice

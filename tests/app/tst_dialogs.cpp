@@ -62,13 +62,27 @@ private slots:
         QTest::addColumn<QString>("visible");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("result");
-        QTest::newRow("two buttons") << 0 << "NO" << "fcShapeBtn2" << "确定,取消" << 399 << 2;
-        QTest::newRow("two buttons, exam") << 0 << "Exam" << "fcShapeBtn2" << "确定,作废" << 399 << 2;
-        QTest::newRow("one button returns 3") << 1 << "No" << "fcShapeBtn3" << "确定" << 399 << 3;
-        QTest::newRow("one button, exam") << 1 << "Exam" << "fcShapeBtn3" << "取消" << 399 << 3;
-        QTest::newRow("three buttons") << 2 << "" << "fcShapeBtn1" << "确定,确定,取消" << 399 << 1;
-        QTest::newRow("three buttons, exam") << 2 << "Exam" << "fcShapeBtn3" << "确定,取消,作废" << 399 << 3;
-        QTest::newRow("narrow") << 3 << "" << "fcShapeBtn1" << "确定" << 200 << 1;
+        QTest::newRow("two buttons") << 0 << "NO"
+                                     << "fcShapeBtn2"
+                                     << "确定,取消" << 399 << 2;
+        QTest::newRow("two buttons, exam") << 0 << "Exam"
+                                           << "fcShapeBtn2"
+                                           << "确定,作废" << 399 << 2;
+        QTest::newRow("one button returns 3") << 1 << "No"
+                                              << "fcShapeBtn3"
+                                              << "确定" << 399 << 3;
+        QTest::newRow("one button, exam") << 1 << "Exam"
+                                          << "fcShapeBtn3"
+                                          << "取消" << 399 << 3;
+        QTest::newRow("three buttons") << 2 << ""
+                                       << "fcShapeBtn1"
+                                       << "确定,确定,取消" << 399 << 1;
+        QTest::newRow("three buttons, exam") << 2 << "Exam"
+                                             << "fcShapeBtn3"
+                                             << "确定,取消,作废" << 399 << 3;
+        QTest::newRow("narrow") << 3 << ""
+                                << "fcShapeBtn1"
+                                << "确定" << 200 << 1;
     }
 
     void showDlgButtonSets()

@@ -5,8 +5,8 @@
 #include "Dialogs.h"
 #include "MenuFile.h"
 #include "MenuSurface.h"
-#include "ProgramValues.h"
 #include "Program.h"
+#include "ProgramValues.h"
 #include "Startup.h"
 #include "TDM1.h"
 #include "TFrmStart.h"
@@ -30,7 +30,8 @@ struct Folder
     {
         QDir(bank.appPath()).mkpath(QStringLiteral("pic"));
         if (withMenu)
-            QFile::copy(QStringLiteral(EXAMDESK_SOURCE_DIR "/data/main.menu"), bank.appPath() + QStringLiteral("pic/main.menu"));
+            QFile::copy(QStringLiteral(EXAMDESK_SOURCE_DIR "/data/main.menu"),
+                        bank.appPath() + QStringLiteral("pic/main.menu"));
     }
 };
 
@@ -85,9 +86,12 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no menu file") << "menu" << "提示|请安装Flash6插件文件！";
-        QTest::newRow("no bank") << "bank" << "错误|无法连接数据库！";
-        QTest::newRow("large fonts") << "dpi" << "提示|推荐您在小字体下使用本软件，请在设置后重新运行！";
+        QTest::newRow("no menu file") << "menu"
+                                      << "提示|请安装Flash6插件文件！";
+        QTest::newRow("no bank") << "bank"
+                                 << "错误|无法连接数据库！";
+        QTest::newRow("large fonts") << "dpi"
+                                     << "提示|推荐您在小字体下使用本软件，请在设置后重新运行！";
     }
 
     void startUpFailures()
@@ -124,9 +128,9 @@ private slots:
         auto program = StartProgram(folder.bank.appPath());
         TFrmStart &start = *program->start;
         QSignalSpy handled(&start, &TFrmStart::commandHandled);
-        const QStringList names = {"ksdg", "zsd", "lx", "lx2", "lx3", "lx4", "lx5", "szjh", "szks", "rz", "tj", "sj",
-                                   "music", "sztime", "fg", "lxfs", "help", "cj", "mnks", "mnks2", "mnks3", "mnks4",
-                                   "mnks5"};
+        const QStringList names = {"ksdg", "zsd", "lx",   "lx2",   "lx3",   "lx4",    "lx5",  "szjh",
+                                   "szks", "rz",  "tj",   "sj",    "music", "sztime", "fg",   "lxfs",
+                                   "help", "cj",  "mnks", "mnks2", "mnks3", "mnks4",  "mnks5"};
         for (const QString &name : names)
             start.ShockwaveFlash1FSCommand(name, QStringLiteral("ignored"));
         QCOMPARE(handled.size(), names.size());
@@ -180,15 +184,16 @@ private slots:
         QTest::addColumn<int>("reply");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("no answers, plan 0") << 0 << 0 << "" << int(QMessageBox::Ok) << "提示|恭喜完成今日学习计划！" << true;
-        QTest::newRow("no answers, plan 50, OK") << 0 << 50 << "" << int(QMessageBox::Ok)
-                                               << "提示|还未完成今日学习计划，要退出吗？" << true;
-        QTest::newRow("cancel keeps the program") << 0 << 50 << "20,00:10:00" << int(QMessageBox::Cancel)
-                                                << "提示|还未完成今日学习计划，要退出吗？" << false;
+        QTest::newRow("no answers, plan 0")
+            << 0 << 0 << "" << int(QMessageBox::Ok) << "提示|恭喜完成今日学习计划！" << true;
+        QTest::newRow("no answers, plan 50, OK")
+            << 0 << 50 << "" << int(QMessageBox::Ok) << "提示|还未完成今日学习计划，要退出吗？" << true;
+        QTest::newRow("cancel keeps the program")
+            << 0 << 50 << "20,00:10:00" << int(QMessageBox::Cancel) << "提示|还未完成今日学习计划，要退出吗？" << false;
         QTest::newRow("answers exceed") << 0 << 10 << "12,00:10:00" << int(QMessageBox::Ok)
-                                      << "提示|超额完成学习计划，要注意休息呦！" << true;
-        QTest::newRow("00:30:59 is 30 minutes") << 1 << 30 << "3,00:30:59" << int(QMessageBox::Ok)
-                                              << "提示|恭喜完成今日学习计划！" << true;
+                                        << "提示|超额完成学习计划，要注意休息呦！" << true;
+        QTest::newRow("00:30:59 is 30 minutes")
+            << 1 << 30 << "3,00:30:59" << int(QMessageBox::Ok) << "提示|恭喜完成今日学习计划！" << true;
         QTest::newRow("unknown plan kind closes without asking") << 7 << 30 << "" << 0 << "" << true;
     }
 
@@ -203,7 +208,8 @@ private slots:
         Folder folder;
         {
             auto db = folder.bank.openDirect();
-            db->exec(QStringLiteral("UPDATE tab_plan SET PlanMark=?, PlanAmount=?, PlanTime=?"), {planMark, planned, planned});
+            db->exec(QStringLiteral("UPDATE tab_plan SET PlanMark=?, PlanAmount=?, PlanTime=?"),
+                     {planMark, planned, planned});
             if (!answers.isEmpty())
                 db->exec(QStringLiteral("INSERT INTO tab_rz (A1,A2,A3,B1,B2,D1) VALUES ('2026-12-13',?,0,1,0,?)"),
                          {answers.section(',', 0, 0).toInt(), answers.section(',', 1)});
@@ -222,10 +228,10 @@ private slots:
     {
         const QString good = QStringLiteral("title: x\n[组]\nentry: 练习 = lx\n");
         QCOMPARE(parseMenuFile(good).commands(), QStringList{"lx"});
-        for (const auto &[text, line] : {std::pair{QStringLiteral("title: x\n[组]\nentry: 练习 lx\n"), 3},
-                                         std::pair{QStringLiteral("[组]\ncolumn: 9\n"), 2},
-                                         std::pair{QStringLiteral("title: x\ncolour: red\n"), 2},
-                                         std::pair{QStringLiteral("title: x\n"), 0}}) {
+        for (const auto &[text, line] :
+             {std::pair{QStringLiteral("title: x\n[组]\nentry: 练习 lx\n"), 3},
+              std::pair{QStringLiteral("[组]\ncolumn: 9\n"), 2},
+              std::pair{QStringLiteral("title: x\ncolour: red\n"), 2}, std::pair{QStringLiteral("title: x\n"), 0}}) {
             try {
                 parseMenuFile(text);
                 QFAIL("a broken menu file was accepted");

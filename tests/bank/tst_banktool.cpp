@@ -88,21 +88,24 @@ private slots:
                                           "WHERE substr(a10,1,length(k.C1)) = k.C1)"))
                      .toInt(),
                  0);
-        const QString names = QStringLiteral("(SELECT a1, k3 AS k FROM tab_answ UNION ALL SELECT a1,k4 FROM tab_answ "
-                                             "UNION ALL SELECT a1,k5 FROM tab_answ UNION ALL SELECT a1,k6 FROM tab_answ "
-                                             "UNION ALL SELECT a1,k7 FROM tab_answ UNION ALL SELECT a1,k8 FROM tab_answ "
-                                             "UNION ALL SELECT a1,k9 FROM tab_answ UNION ALL SELECT a1,k10 FROM tab_answ "
-                                             "UNION ALL SELECT a1,k11 FROM tab_answ UNION ALL SELECT a1,k12 FROM tab_answ)");
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_rule r WHERE q <> (SELECT count(DISTINCT a1) FROM %1 "
-                                          "WHERE k = r.ftid)")
-                               .arg(names))
-                     .toInt(),
-                 0);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_fgmc f WHERE q <> (SELECT count(DISTINCT a1) FROM %1 "
-                                          "WHERE substr(k,1,length(f.id)) = f.id)")
-                               .arg(names))
-                     .toInt(),
-                 0);
+        const QString names =
+            QStringLiteral("(SELECT a1, k3 AS k FROM tab_answ UNION ALL SELECT a1,k4 FROM tab_answ "
+                           "UNION ALL SELECT a1,k5 FROM tab_answ UNION ALL SELECT a1,k6 FROM tab_answ "
+                           "UNION ALL SELECT a1,k7 FROM tab_answ UNION ALL SELECT a1,k8 FROM tab_answ "
+                           "UNION ALL SELECT a1,k9 FROM tab_answ UNION ALL SELECT a1,k10 FROM tab_answ "
+                           "UNION ALL SELECT a1,k11 FROM tab_answ UNION ALL SELECT a1,k12 FROM tab_answ)");
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM tab_rule r WHERE q <> (SELECT count(DISTINCT a1) FROM %1 "
+                                     "WHERE k = r.ftid)")
+                          .arg(names))
+                .toInt(),
+            0);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM tab_fgmc f WHERE q <> (SELECT count(DISTINCT a1) FROM %1 "
+                                     "WHERE substr(k,1,length(f.id)) = f.id)")
+                          .arg(names))
+                .toInt(),
+            0);
         QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ")).toInt() >= 160);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ WHERE f1 <> 0 OR e2 IS NOT NULL")).toInt(), 0);
         // Case questions find their stems by the first 16 characters of their ids.
@@ -122,17 +125,30 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("words");
-        QTest::newRow("unknown chapter") << "questions-1.yaml" << "\"010101\"" << "\"010109\"" << 1 << "leaf section";
-        QTest::newRow("answer outside the options") << "questions-1.yaml" << "answer: B" << "answer: F" << 4
-                                                    << "does not show";
-        QTest::newRow("unknown point") << "questions-1.yaml" << "[\"010101000001\"]" << "[\"010101000009\"]" << 6
-                                       << "010101000009";
-        QTest::newRow("unknown type") << "questions-1.yaml" << "type: 61" << "type: 62" << 3 << "type table";
-        QTest::newRow("self-assessed answer") << "questions-1.yaml" << "answer: \"1\"" << "answer: A" << 9 << "\"1\"";
-        QTest::newRow("bad section code") << "bank.yaml" << "\"010101\"" << "\"020101\"" << 14 << "section code";
-        QTest::newRow("broken yaml") << "outline.yaml" << "name: 责任" << "name: [责任" << 7 << "";
-        QTest::newRow("point outside its group") << "outline.yaml" << "\"010101000001\"" << "\"010201000001\"" << 8
-                                                 << "beginning with 010101";
+        QTest::newRow("unknown chapter") << "questions-1.yaml"
+                                         << "\"010101\""
+                                         << "\"010109\"" << 1 << "leaf section";
+        QTest::newRow("answer outside the options") << "questions-1.yaml"
+                                                    << "answer: B"
+                                                    << "answer: F" << 4 << "does not show";
+        QTest::newRow("unknown point") << "questions-1.yaml"
+                                       << "[\"010101000001\"]"
+                                       << "[\"010101000009\"]" << 6 << "010101000009";
+        QTest::newRow("unknown type") << "questions-1.yaml"
+                                      << "type: 61"
+                                      << "type: 62" << 3 << "type table";
+        QTest::newRow("self-assessed answer") << "questions-1.yaml"
+                                              << "answer: \"1\""
+                                              << "answer: A" << 9 << "\"1\"";
+        QTest::newRow("bad section code") << "bank.yaml"
+                                          << "\"010101\""
+                                          << "\"020101\"" << 14 << "section code";
+        QTest::newRow("broken yaml") << "outline.yaml"
+                                     << "name: 责任"
+                                     << "name: [责任" << 7 << "";
+        QTest::newRow("point outside its group") << "outline.yaml"
+                                                 << "\"010101000001\""
+                                                 << "\"010201000001\"" << 8 << "beginning with 010101";
     }
 
     void sourceErrorsNameFileAndLine()
@@ -189,9 +205,11 @@ private slots:
         bank::Database db;
         db.open(out, QByteArray());
         QCOMPARE(db.tableNames(), QStringList({"tab_answ", "tab_exer", "tab_fgmc", "tab_kmmc", "tab_rule", "tab_sj"}));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT sjbs||'/'||cpbs FROM tab_sj")).toString(), QStringLiteral("TEST-UP-1/TEST"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT sjbs||'/'||cpbs FROM tab_sj")).toString(),
+                 QStringLiteral("TEST-UP-1/TEST"));
         // The bank has its subjects already; an upgrade brings chapters and sections only.
-        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(C1) FROM tab_kmmc")).toString(), QStringLiteral("0101,010101"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(C1) FROM tab_kmmc")).toString(),
+                 QStringLiteral("0101,010101"));
     }
 };
 

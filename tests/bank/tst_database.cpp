@@ -60,8 +60,9 @@ private slots:
         // Blobs and Chinese text survive as they were written.
         const QByteArray blob("{\\rtf1 \\'cb\\'ce}\0tail", 18);
         db->exec(QStringLiteral("INSERT INTO tab_exer (a1,a15) VALUES (?,?)"), {QStringLiteral("题"), blob});
-        QCOMPARE(db->scalar(QStringLiteral("SELECT a15 FROM tab_exer WHERE a1=?"), {QStringLiteral("题")}).toByteArray(),
-                 blob);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT a15 FROM tab_exer WHERE a1=?"), {QStringLiteral("题")}).toByteArray(),
+            blob);
     }
 
     void errorsCarryTheEngineCode()

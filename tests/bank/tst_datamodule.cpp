@@ -178,9 +178,14 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("elapsed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("minutes carry into an hour") << "00:59:30" << "0:01:15" << "01:00:45";
-        QTest::newRow("first close of the day") << QString() << "0:00:07" << "00:00:07";
-        QTest::newRow("past 99 hours") << "99:59:59" << "0:00:01" << "100:00:00";
+        QTest::newRow("minutes carry into an hour") << "00:59:30"
+                                                    << "0:01:15"
+                                                    << "01:00:45";
+        QTest::newRow("first close of the day") << QString() << "0:00:07"
+                                                << "00:00:07";
+        QTest::newRow("past 99 hours") << "99:59:59"
+                                       << "0:00:01"
+                                       << "100:00:00";
     }
 
     void closesTheStudyDay()
@@ -210,7 +215,8 @@ private slots:
         // The table now stands on "0"; scores of rows before and after it must all be recomputed.
         dm.Cn1Table_kmmc.setRecNo(6);
         dm.CloseStudyDay(QStringLiteral("0:00:10"));
-        QCOMPARE(bank.scalar(QStringLiteral("SELECT C6 FROM tab_kmmc WHERE C1='0'")).toString(), QStringLiteral("66.67"));
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT C6 FROM tab_kmmc WHERE C1='0'")).toString(),
+                 QStringLiteral("66.67"));
         QCOMPARE(bank.scalar(QStringLiteral("SELECT C6 FROM tab_kmmc WHERE C1='010102'")).toString(),
                  QStringLiteral("50.00"));
         QCOMPARE(bank.scalar(QStringLiteral("SELECT C6 FROM tab_kmmc WHERE C1='010101'")).toString(),

@@ -47,16 +47,22 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("all") << "" << "" << QStringList({"Q1", "Q2", "Q3", "Q4"});
-        QTest::newRow("type") << "A13=61" << "" << QStringList({"Q1", "Q3", "Q4"});
-        QTest::newRow("like and null")
-            << "A13=61 and a10 like '01*' and f1<>1" << "" << QStringList({"Q1", "Q3"});
-        QTest::newRow("text ignores case") << "a2='abd'" << "" << QStringList({"Q2"});
-        QTest::newRow("or and parentheses") << "(a13=65 or a10='020101') and not a1='Q4'" << ""
-                                            << QStringList({"Q2"});
-        QTest::newRow("is null") << "f1 is null" << "" << QStringList({"Q4"});
-        QTest::newRow("descending") << "" << "a10 DESC, a1 ASC" << QStringList({"Q4", "Q3", "Q1", "Q2"});
-        QTest::newRow("numbers sort as numbers") << "" << "a2_1 desc,xx" << QStringList({"Q2", "Q1", "Q3", "Q4"});
+        QTest::newRow("all") << ""
+                             << "" << QStringList({"Q1", "Q2", "Q3", "Q4"});
+        QTest::newRow("type") << "A13=61"
+                              << "" << QStringList({"Q1", "Q3", "Q4"});
+        QTest::newRow("like and null") << "A13=61 and a10 like '01*' and f1<>1"
+                                       << "" << QStringList({"Q1", "Q3"});
+        QTest::newRow("text ignores case") << "a2='abd'"
+                                           << "" << QStringList({"Q2"});
+        QTest::newRow("or and parentheses") << "(a13=65 or a10='020101') and not a1='Q4'"
+                                            << "" << QStringList({"Q2"});
+        QTest::newRow("is null") << "f1 is null"
+                                 << "" << QStringList({"Q4"});
+        QTest::newRow("descending") << ""
+                                    << "a10 DESC, a1 ASC" << QStringList({"Q4", "Q3", "Q1", "Q2"});
+        QTest::newRow("numbers sort as numbers") << ""
+                                                 << "a2_1 desc,xx" << QStringList({"Q2", "Q1", "Q3", "Q4"});
     }
 
     void filtersSortsAndLocates()

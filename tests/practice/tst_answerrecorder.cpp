@@ -17,20 +17,22 @@ QString bankState(const TestBank &bank)
 {
     auto db = bank.openDirect();
     QStringList parts;
-    for (const char *sql : {"SELECT group_concat(a1||':'||ifnull(e1,'')||','||ifnull(e2,'')||','||ifnull(e2_1,'')||','||"
-                            "ifnull(e3,'')||','||ifnull(e4,''),';') FROM tab_answ",
-                            "SELECT group_concat(C1||':'||C4||','||D1||','||D2,';') FROM tab_kmmc",
-                            "SELECT group_concat(ftid||':'||q1||','||q2||','||q4,';') FROM tab_rule",
-                            "SELECT group_concat(id||':'||q1||','||q2||','||q4,';') FROM tab_fgmc",
-                            "SELECT group_concat(A1||':'||A2||','||A3||','||B1||','||B2,';') FROM tab_rz"})
+    for (const char *sql :
+         {"SELECT group_concat(a1||':'||ifnull(e1,'')||','||ifnull(e2,'')||','||ifnull(e2_1,'')||','||"
+          "ifnull(e3,'')||','||ifnull(e4,''),';') FROM tab_answ",
+          "SELECT group_concat(C1||':'||C4||','||D1||','||D2,';') FROM tab_kmmc",
+          "SELECT group_concat(ftid||':'||q1||','||q2||','||q4,';') FROM tab_rule",
+          "SELECT group_concat(id||':'||q1||','||q2||','||q4,';') FROM tab_fgmc",
+          "SELECT group_concat(A1||':'||A2||','||A3||','||B1||','||B2,';') FROM tab_rz"})
         parts << db->scalar(QString::fromLatin1(sql)).toString();
     return parts.join(QLatin1Char('\n'));
 }
 
 void openQuestion(TDM1 &dm, const QString &id)
 {
-    dm.Cn1Query_tm.setQuery(QStringLiteral("select %1 from tab_answ order by a1").arg(Schema::questionColumns().join(',')),
-                            {}, QStringLiteral("tab_answ"));
+    dm.Cn1Query_tm.setQuery(
+        QStringLiteral("select %1 from tab_answ order by a1").arg(Schema::questionColumns().join(',')), {},
+        QStringLiteral("tab_answ"));
     dm.Cn1Query_tm.open();
     QVERIFY(dm.Cn1Query_tm.locate(QStringLiteral("a1"), id));
 }

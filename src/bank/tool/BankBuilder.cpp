@@ -61,8 +61,9 @@ void writeContent(Database &db, const BankSource &source, bool withSubjects)
         ++bh;
         if (!withSubjects && c.code.size() <= 2)
             continue;
-        kmmc.bindAll({c.code, c.hint, c.name, counts.chapters.value(c.code), c.chart ? QVariant(QStringLiteral("0")) : QVariant(),
-                      bh, c.guide.isEmpty() ? QVariant() : QVariant(c.guide)});
+        kmmc.bindAll({c.code, c.hint, c.name, counts.chapters.value(c.code),
+                      c.chart ? QVariant(QStringLiteral("0")) : QVariant(), bh,
+                      c.guide.isEmpty() ? QVariant() : QVariant(c.guide)});
         kmmc.exec();
     }
 
@@ -103,7 +104,8 @@ void prepareTarget(const QString &out, bool replace)
     if (QFileInfo::exists(out) && !replace)
         throw bank::DbError(bank::DbCode::CantOpen,
                             QStringLiteral("%1 exists; it is left as it is (use --force to replace it)").arg(out));
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(temporaryBeside(out) + suffix);
 }
 
@@ -139,7 +141,8 @@ void buildBank(const BankSource &source, const QString &out, const QByteArray &k
         for (const Stem &s : source.stems)
             stem.bindAll({s.id, richText(s.text)}).exec();
         for (const Subject &subject : source.subjects) {
-            Statement type(db, QStringLiteral("INSERT INTO tab_tx%1 (A1,B1,B2,B3,time) VALUES (?,?,?,?,?)").arg(subject.number));
+            Statement type(
+                db, QStringLiteral("INSERT INTO tab_tx%1 (A1,B1,B2,B3,time) VALUES (?,?,?,?,?)").arg(subject.number));
             for (const TypeRow &t : subject.types)
                 type.bindAll({t.code, t.name, t.perPaper, t.marks, t.minutes}).exec();
         }

@@ -130,9 +130,9 @@ bool isDigits(const QString &text, int length)
 
 bool isSelfAssessed(const QString &typeName)
 {
-    static const QStringList names = {QStringLiteral("简答"),     QStringLiteral("主观"),     QStringLiteral("论述"),
-                                      QStringLiteral("案例分析"), QStringLiteral("名词解释"), QStringLiteral("查找错误"),
-                                      QStringLiteral("综合"),     QStringLiteral("计算")};
+    static const QStringList names = {
+        QStringLiteral("简答"),     QStringLiteral("主观"),     QStringLiteral("论述"), QStringLiteral("案例分析"),
+        QStringLiteral("名词解释"), QStringLiteral("查找错误"), QStringLiteral("综合"), QStringLiteral("计算")};
     return names.contains(typeName);
 }
 
@@ -182,8 +182,8 @@ void readBankFile(const QString &dir, BankSource &source)
         source.chapters << ChapterRow{subjectCode, subject.name, subject.hint, QString(), false};
         codes.insert(subjectCode);
         for (const YAML::Node &c : r.list(s, "chapters", false)) {
-            ChapterRow chapter{r.text(c, "code"), r.text(c, "name"), r.optionalText(c, "hint"), r.optionalText(c, "guide"),
-                               c["chart"].IsDefined() && c["chart"].as<bool>(false)};
+            ChapterRow chapter{r.text(c, "code"), r.text(c, "name"), r.optionalText(c, "hint"),
+                               r.optionalText(c, "guide"), c["chart"].IsDefined() && c["chart"].as<bool>(false)};
             if (!isDigits(chapter.code, 4) || !chapter.code.startsWith(subjectCode))
                 r.fail(c["code"], QStringLiteral("chapter code \"%1\" must be 4 digits beginning with %2")
                                       .arg(chapter.code, subjectCode));
@@ -192,8 +192,8 @@ void readBankFile(const QString &dir, BankSource &source)
             codes.insert(chapter.code);
             source.chapters << chapter;
             for (const YAML::Node &l : r.list(c, "sections")) {
-                ChapterRow leaf{r.text(l, "code"), r.text(l, "name"), r.optionalText(l, "hint"), r.optionalText(l, "guide"),
-                                l["chart"].IsDefined() && l["chart"].as<bool>(false)};
+                ChapterRow leaf{r.text(l, "code"), r.text(l, "name"), r.optionalText(l, "hint"),
+                                r.optionalText(l, "guide"), l["chart"].IsDefined() && l["chart"].as<bool>(false)};
                 if (!isDigits(leaf.code, 6) || !leaf.code.startsWith(chapter.code))
                     r.fail(l["code"], QStringLiteral("section code \"%1\" must be 6 digits beginning with %2")
                                           .arg(leaf.code, chapter.code));
@@ -267,7 +267,8 @@ public:
             for (const YAML::Node &item : r.list(block, "questions")) {
                 if (item["case"].IsDefined()) {
                     const int caseNo = ++m_cases[chapter];
-                    const QString stemId = QStringLiteral("%1-%2-00000").arg(chapter).arg(caseNo, 3, 10, QLatin1Char('0'));
+                    const QString stemId =
+                        QStringLiteral("%1-%2-00000").arg(chapter).arg(caseNo, 3, 10, QLatin1Char('0'));
                     m_source.stems << Stem{stemId, r.text(item, "case")};
                     int serial = 0;
                     for (const YAML::Node &q : r.list(item, "questions"))
@@ -306,7 +307,8 @@ private:
             if (t.code == q.type)
                 type = &t;
         if (!type)
-            r.fail(node["type"], QStringLiteral("type %1 is not in the type table of subject %2").arg(q.type).arg(subject->number));
+            r.fail(node["type"],
+                   QStringLiteral("type %1 is not in the type table of subject %2").arg(q.type).arg(subject->number));
         if (q.options < 1 || q.options > 26)
             r.fail(node["options"], QStringLiteral("options must be 1 to 26"));
         checkAnswer(r, node, q, *type);
@@ -340,8 +342,8 @@ private:
         QChar previous;
         for (const QChar c : q.answer) {
             if (c < QLatin1Char('A') || c >= QChar(u'A' + std::min(q.options, 6)))
-                r.fail(node["answer"], QStringLiteral("answer \"%1\" names an option the question does not show")
-                                           .arg(q.answer));
+                r.fail(node["answer"],
+                       QStringLiteral("answer \"%1\" names an option the question does not show").arg(q.answer));
             if (!previous.isNull() && c <= previous)
                 r.fail(node["answer"], QStringLiteral("answer letters must be in A..F order without repeats"));
             previous = c;
@@ -367,8 +369,8 @@ BankSource loadBankSource(const QString &dir)
     readBankFile(dir, source);
     readOutlineFile(dir, source);
     QuestionReader questions(source);
-    const QStringList files =
-        QDir(dir).entryList({QStringLiteral("questions*.yaml"), QStringLiteral("questions*.yml")}, QDir::Files, QDir::Name);
+    const QStringList files = QDir(dir).entryList({QStringLiteral("questions*.yaml"), QStringLiteral("questions*.yml")},
+                                                  QDir::Files, QDir::Name);
     for (const QString &file : files)
         questions.readFile(dir + QLatin1Char('/') + file);
     return source;

@@ -21,21 +21,20 @@ void say(const QString &text)
 
 int usage()
 {
-    say(QStringLiteral(
-        "usage:\n"
-        "  examdesk-bank build SOURCE_DIR OUT [--force | --if-missing] [--settings FILE]\n"
-        "  examdesk-bank upgrade SOURCE_DIR OUT --id SJBS [--force]\n"
-        "  examdesk-bank synth [--questions N] OUT [--force] [--settings FILE]\n"
-        "  examdesk-bank check BANK [--settings FILE] [--plain]\n"
-        "The key is the `password` of the settings file, by default bank.ini beside the bank."));
+    say(QStringLiteral("usage:\n"
+                       "  examdesk-bank build SOURCE_DIR OUT [--force | --if-missing] [--settings FILE]\n"
+                       "  examdesk-bank upgrade SOURCE_DIR OUT --id SJBS [--force]\n"
+                       "  examdesk-bank synth [--questions N] OUT [--force] [--settings FILE]\n"
+                       "  examdesk-bank check BANK [--settings FILE] [--plain]\n"
+                       "The key is the `password` of the settings file, by default bank.ini beside the bank."));
     return 2;
 }
 
 // The bank's key, from the same setting the program reads: bank.ini beside the bank unless named.
 QByteArray keyFor(const QString &bankFile, const QString &settingsFile)
 {
-    const QString ini = settingsFile.isEmpty() ? QFileInfo(bankFile).absolutePath() + QStringLiteral("/bank.ini")
-                                               : settingsFile;
+    const QString ini =
+        settingsFile.isEmpty() ? QFileInfo(bankFile).absolutePath() + QStringLiteral("/bank.ini") : settingsFile;
     if (!QFileInfo::exists(ini))
         throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("no key setting: %1 is missing").arg(ini));
     const QByteArray key = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("password")).toString().toUtf8();
@@ -85,7 +84,9 @@ int main(int argc, char **argv)
         if (command == QLatin1String("upgrade") && args.size() == 2 && !upgradeId.isEmpty()) {
             const banktool::BankSource source = banktool::loadBankSource(args.at(0));
             banktool::buildUpgrade(source, args.at(1), upgradeId, force);
-            say(QStringLiteral("wrote upgrade %1 (%2) with %3 questions").arg(args.at(1), upgradeId).arg(source.questions.size()));
+            say(QStringLiteral("wrote upgrade %1 (%2) with %3 questions")
+                    .arg(args.at(1), upgradeId)
+                    .arg(source.questions.size()));
             return 0;
         }
         if (command == QLatin1String("synth") && args.size() == 1) {

@@ -10,9 +10,7 @@
 
 namespace shell {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
-{
-}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

@@ -33,9 +33,9 @@ public:
 
     // --- for tests ---
     static void queue(Responder responder);
-    static void queueResult(int result);                       // returns this result without pressing anything
+    static void queueResult(int result);                         // returns this result without pressing anything
     static void queueButton(QMessageBox::StandardButton button); // answers a message box
-    static void queueClick(const QString &objectName);          // clicks the named button, returns the dialog's result
+    static void queueClick(const QString &objectName);           // clicks the named button, returns the dialog's result
     static void queueFileName(const QString &path);              // answers the next file dialog
     static bool hasQueued();
     static void clearQueue();

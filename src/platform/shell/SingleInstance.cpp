@@ -7,9 +7,7 @@
 
 namespace shell {
 
-SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(socketName(name))
-{
-}
+SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(socketName(name)) {}
 
 SingleInstance::~SingleInstance() = default;
 
