@@ -74,6 +74,7 @@ TFrmDlg::TFrmDlg(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     fcLabel1->setObjectName(QStringLiteral("fcLabel1"));
     fcLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fcLabel1->setWordWrap(true);
+    fcLabel1->setTextFormat(Qt::RichText);
     fcLabel1->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
 
     fcShapeBtn1 = shapeButton(this, QStringLiteral("fcShapeBtn1"), 64, 1, this);
@@ -105,7 +106,9 @@ int TFrmDlg::ShowDlg(const QString &caption, const QString &text, int buttons, i
 {
     setFixedWidth(m_designWidth);
     setWindowTitle(caption);
-    fcLabel1->setText(text);
+    // The Song-style font sets its lines close together; a little more room keeps wrapped lines apart.
+    fcLabel1->setText(QStringLiteral("<div style=\"line-height:125%\">%1</div>")
+                          .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     switch (buttons) {
     case 0:
         fcShapeBtn1->setVisible(true);
