@@ -124,9 +124,9 @@ void finish(Database &db)
     db.close();
 }
 
-} // namespace
-
-void buildBank(const BankSource &source, const QString &out, const QByteArray &key, const QDate &buildDay, bool replace)
+// Builds a new database file beside `out` with `fill` in one transaction and moves it into place only when
+// complete, so a failed build never leaves half a bank where a bank is expected.
+template <typename Fill> void writeAtomically(const QString &out, const QByteArray &key, bool replace, Fill fill)
 {
     prepareTarget(out, replace);
     const QString temp = temporaryBeside(out);
@@ -135,8 +135,22 @@ void buildBank(const BankSource &source, const QString &out, const QByteArray &k
         db.open(temp, key, Database::OpenMode::Create);
         bank::Schema::createFixedTables(db);
         bank::Transaction tx(db);
-        writeContent(db, source, true);
+        fill(db);
+        tx.commit();
+        finish(db);
+        moveIntoPlace(temp, out);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+}
 
+} // namespace
+
+void buildBank(const BankSource &source, const QString &out, const QByteArray &key, const QDate &buildDay, bool replace)
+{
+    writeAtomically(out, key, replace, [&](Database &db) {
+        writeContent(db, source, true);
         Statement stem(db, QStringLiteral("INSERT INTO tab_title (A1,a15) VALUES (?,?)"));
         for (const Stem &s : source.stems)
             stem.bindAll({s.id, richText(s.text)}).exec();
@@ -152,37 +166,20 @@ void buildBank(const BankSource &source, const QString &out, const QByteArray &k
                 {plan.mark, plan.amount, plan.minutes, buildDay.addMonths(plan.examAfterMonths).toString(Qt::ISODate),
                  plan.leastMark, plan.examSeconds});
         db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES (?,?)"), {source.release, source.productId});
-        tx.commit();
-        finish(db);
-        moveIntoPlace(temp, out);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
+    });
 }
 
 void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace)
 {
-    prepareTarget(out, replace);
-    const QString temp = temporaryBeside(out);
-    try {
-        Database db;
-        db.open(temp, QByteArray(), Database::OpenMode::Create);
+    writeAtomically(out, QByteArray(), replace, [&](Database &db) {
         // The same tables as a bank, so every row is copied whole; only those an upgrade carries are kept.
-        bank::Schema::createFixedTables(db);
-        bank::Transaction tx(db);
+        static const QStringList carried = {"tab_sj", "tab_kmmc", "tab_exer", "tab_answ", "tab_rule", "tab_fgmc"};
         for (const QString &table : bank::Schema::fixedTableNames())
-            if (!QStringList({"tab_sj", "tab_kmmc", "tab_exer", "tab_answ", "tab_rule", "tab_fgmc"}).contains(table))
+            if (!carried.contains(table))
                 db.exec(QStringLiteral("DROP TABLE %1").arg(bank::quoteIdentifier(table)));
         writeContent(db, source, false);
         db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES (?,?)"), {upgradeId, source.productId});
-        tx.commit();
-        finish(db);
-        moveIntoPlace(temp, out);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
+    });
 }
 
 QStringList checkBank(Database &db)
