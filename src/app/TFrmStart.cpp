@@ -8,7 +8,7 @@
 #include "Startup.h"
 #include "TDM1.h"
 #include "TFrmAbout.h"
-#include "WaitCursor.h"
+#include "Modal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -170,8 +170,7 @@ void TFrmStart::openPage(const QString &relativePath)
 
 void TFrmStart::about()
 {
-    TFrmAbout window(this);
-    shell::Dialogs::exec(window);
+    shell::openModal<TFrmAbout>(shell::Cursor::Unchanged, this);
 }
 
 void TFrmStart::mnks(int subject)

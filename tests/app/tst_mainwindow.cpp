@@ -134,9 +134,13 @@ private slots:
         for (const QString &name : names)
             start.ShockwaveFlash1FSCommand(name, QStringLiteral("ignored"));
         QCOMPARE(handled.size(), names.size());
+        shell::Dialogs::queueClick(QStringLiteral("epEfTrBtn1")); // the about window's close button
+        start.ShockwaveFlash1FSCommand(QStringLiteral("about"));
+        QVERIFY(!shell::Dialogs::hasQueued());
+        QCOMPARE(handled.size(), names.size() + 1);
         for (const char *ignored : {"Quit", "LX", "", "mnks6", "about "})
             start.ShockwaveFlash1FSCommand(QString::fromUtf8(ignored));
-        QCOMPARE(handled.size(), names.size());
+        QCOMPARE(handled.size(), names.size() + 1);
         QCOMPARE(shell::Desktop::opened(),
                  QStringList({folder.bank.appPath() + "htm/regdigest.htm",
                               folder.bank.appPath() + QStringLiteral("htm/发行站及专业书店联系方式.htm"),
