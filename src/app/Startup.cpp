@@ -41,31 +41,54 @@ void LoadAnswerTimes(bank::TDM1 &dm)
     pv().AnswerTypeCodes = codes;
 }
 
-PlanCheck CheckDailyPlan(bank::TDM1 &dm)
+namespace {
+
+// The settings row, read as the first row of the plan table.
+bank::Dataset &planRow(bank::TDM1 &dm)
 {
     bank::Dataset &plan = dm.Cn1Table_plan;
     if (!plan.active())
         plan.open();
     plan.first();
-    const int mark = plan.intValue(QStringLiteral("PlanMark"));
-    const int amount = plan.intValue(QStringLiteral("PlanAmount"));
-    const int minutesPlanned = plan.intValue(QStringLiteral("PlanTime"));
+    return plan;
+}
 
-    qint64 answers = 0, minutes = 0;
+// Today's answers and study minutes; a day without a log row has neither.
+struct TodayLog
+{
+    qint64 answers = 0;
+    qint64 minutes = 0;
+};
+
+TodayLog todayLog(bank::TDM1 &dm)
+{
+    TodayLog today;
     bank::Dataset &rz = dm.Cn1Table_rz;
     if (!rz.active())
         rz.open();
     if (rz.locate(QStringLiteral("A1"), bank::Clock::todayText())) {
-        answers = rz.intValue(QStringLiteral("A2"));
-        minutes = bank::TimeTextToSeconds(rz.text(QStringLiteral("D1"))) / 60;
+        today.answers = rz.intValue(QStringLiteral("A2"));
+        today.minutes = bank::TimeTextToSeconds(rz.text(QStringLiteral("D1"))) / 60;
     }
+    return today;
+}
+
+} // namespace
+
+PlanCheck CheckDailyPlan(bank::TDM1 &dm)
+{
+    bank::Dataset &plan = planRow(dm);
+    const int mark = plan.intValue(QStringLiteral("PlanMark"));
+    const int amount = plan.intValue(QStringLiteral("PlanAmount"));
+    const int minutesPlanned = plan.intValue(QStringLiteral("PlanTime"));
+    const TodayLog today = todayLog(dm);
 
     PlanCheck check;
     if (mark == 0) {
-        check.measured = answers;
+        check.measured = today.answers;
         check.planned = amount;
     } else if (mark == 1) {
-        check.measured = minutes;
+        check.measured = today.minutes;
         check.planned = minutesPlanned;
     } else {
         return check;
@@ -76,29 +99,18 @@ PlanCheck CheckDailyPlan(bank::TDM1 &dm)
     return check;
 }
 
-} // namespace app
-
-namespace app {
-
 QString DayStatusText(bank::TDM1 &dm)
 {
     const QDate today = bank::Clock::today();
     QStringList parts{QStringLiteral("今天是 ") + today.toString(QStringLiteral("yyyy年M月d日"))};
-    bank::Dataset &plan = dm.Cn1Table_plan;
-    if (!plan.active())
-        plan.open();
-    plan.first();
-    const QDate exam = QDate::fromString(plan.text(QStringLiteral("ExamDate")).left(10), Qt::ISODate);
+    const QDate exam = QDate::fromString(planRow(dm).text(QStringLiteral("ExamDate")).left(10), Qt::ISODate);
     if (exam.isValid()) {
         const qint64 days = today.daysTo(exam);
-        parts << (days > 0 ? QStringLiteral("距离考试还有 %1 天").arg(days)
-                           : days == 0 ? QStringLiteral("今天就是考试日，祝您顺利！") : QStringLiteral("考试日已过"));
+        parts << (days > 0    ? QStringLiteral("距离考试还有 %1 天").arg(days)
+                  : days == 0 ? QStringLiteral("今天就是考试日，祝您顺利！")
+                              : QStringLiteral("考试日已过"));
     }
-    bank::Dataset &rz = dm.Cn1Table_rz;
-    if (!rz.active())
-        rz.open();
-    const int answers = rz.locate(QStringLiteral("A1"), bank::Clock::todayText()) ? rz.intValue(QStringLiteral("A2")) : 0;
-    parts << QStringLiteral("今日已做 %1 道题").arg(answers);
+    parts << QStringLiteral("今日已做 %1 道题").arg(todayLog(dm).answers);
     return parts.join(QStringLiteral("　·　"));
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <deque>
+#include <optional>
 
 namespace shell {
 
@@ -22,6 +23,16 @@ std::deque<Queued> &pending()
 {
     static std::deque<Queued> q;
     return q;
+}
+
+// A file name queued by a test for the next file dialog; nothing when none is.
+std::optional<QString> takeQueuedFileName()
+{
+    if (pending().empty() || !pending().front().isFile)
+        return std::nullopt;
+    const QString name = pending().front().fileName;
+    pending().pop_front();
+    return name;
 }
 
 QStringList &messageLog()
@@ -53,21 +64,15 @@ QMessageBox::StandardButton Dialogs::message(QWidget *parent, QMessageBox::Icon 
 
 QString Dialogs::openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    if (!pending().empty() && pending().front().isFile) {
-        const QString name = pending().front().fileName;
-        pending().pop_front();
-        return name;
-    }
+    if (const auto queued = takeQueuedFileName())
+        return *queued;
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
 QString Dialogs::saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    if (!pending().empty() && pending().front().isFile) {
-        const QString name = pending().front().fileName;
-        pending().pop_front();
-        return name;
-    }
+    if (const auto queued = takeQueuedFileName())
+        return *queued;
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 

@@ -1,12 +1,12 @@
 #include "SynthBank.h"
 
 #include "Database.h"
+#include "RtfWriter.h"
 #include "Schema.h"
 
 #include <QHash>
 #include <QStringList>
 
-#include <iconv.h>
 #include <vector>
 
 namespace bank {
@@ -29,37 +29,6 @@ private:
     quint64 m_state;
 };
 
-QByteArray toGbk(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    QByteArray out(utf8.size() * 2 + 16, '\0');
-    char *in = const_cast<char *>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    char *outPtr = out.data();
-    size_t outLeft = size_t(out.size());
-    iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    out.truncate(out.size() - qsizetype(outLeft));
-    return out;
-}
-
-QByteArray rtfEscaped(const QString &text)
-{
-    QByteArray result;
-    for (const char byte : toGbk(text)) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b < 0x80) {
-            if (b == '\\' || b == '{' || b == '}')
-                result += '\\';
-            result += char(b);
-        } else {
-            result += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0');
-        }
-    }
-    return result;
-}
-
 const QStringList kSentences = {
     QStringLiteral("根据有关规定，生产经营单位应当建立健全安全生产责任制。"),
     QStringLiteral("下列关于合同订立程序的说法中，正确的是哪一项？"),
@@ -69,23 +38,21 @@ const QStringList kSentences = {
     QStringLiteral("进度计划的检查与调整应当贯穿项目实施的全过程。"),
 };
 
+// A question text of about targetBytes of RTF: numbered, sentences with some in bold, a few paragraphs, and
+// four options, written by the same RTF writer the bank tool uses.
 QByteArray questionRtf(Lcg &rng, int targetBytes, int number)
 {
-    QByteArray body = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
-                      "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs21 ";
-    body += QByteArray::number(number) + ". ";
-    while (body.size() < targetBytes - 200) {
-        if (rng.below(5) == 0)
-            body += "{\\b " + rtfEscaped(kSentences.at(rng.below(int(kSentences.size())))) + "}";
-        else
-            body += rtfEscaped(kSentences.at(rng.below(int(kSentences.size()))));
+    auto sentence = [&] { return kSentences.at(rng.below(int(kSentences.size()))); };
+    QString markup = QString::number(number) + QStringLiteral(". ");
+    // Each Chinese character costs about sixteen bytes of RTF (\uN plus its GBK fallback).
+    while (markup.size() * 16 < targetBytes - 900) {
+        markup += rng.below(5) == 0 ? QStringLiteral("**") + sentence() + QStringLiteral("**") : sentence();
         if (rng.below(3) == 0)
-            body += "\\par\n";
+            markup += QStringLiteral("\n\n");
     }
     for (const char option : {'A', 'B', 'C', 'D'})
-        body += "\\par " + QByteArray(1, option) + ". " + rtfEscaped(kSentences.at(rng.below(int(kSentences.size()))));
-    body += "\\par\n}";
-    return body;
+        markup += QStringLiteral("\n") + QLatin1Char(option) + QStringLiteral(". ") + sentence().left(10);
+    return richtext::markupToRtf(markup);
 }
 
 } // namespace
