@@ -1,10 +1,10 @@
 // Speed of the bank's hot paths on a bank of realistic size (50,000 questions).
-#include "AnswerRecorder.h"
-#include "Clock.h"
-#include "Database.h"
-#include "Schema.h"
-#include "SynthBank.h"
-#include "TDM1.h"
+#include "practice/AnswerRecorder.h"
+#include "bank/Clock.h"
+#include "bank/Database.h"
+#include "bank/Schema.h"
+#include "bank/tool/SynthBank.h"
+#include "bank/TDM1.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Speed of reading question texts: a bank shows one question per keystroke in practice mode, and each is stored
 // as RTF like the one below, which the Windows rich edit control wrote (GBK escapes, bold, a colour, options A-D).
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader and checks, beyond "no crash, no leak, no hang", that the two ways of
 // reading agree and that whatever the reader made survives a trip through the writer.
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

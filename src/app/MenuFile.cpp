@@ -1,4 +1,4 @@
-#include "MenuFile.h"
+#include "app/MenuFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -6,9 +6,9 @@
 
 namespace app {
 
-MenuFileError::MenuFileError(int line, const QString &message)
-    : std::runtime_error(QStringLiteral("main.menu:%1: %2").arg(line).arg(message).toStdString()), line(line),
-      message(message)
+MenuFileError::MenuFileError(int atLine, const QString &what)
+    : std::runtime_error(QStringLiteral("main.menu:%1: %2").arg(atLine).arg(what).toStdString()), line(atLine),
+      message(what)
 {
 }
 

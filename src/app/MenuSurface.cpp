@@ -1,4 +1,4 @@
-#include "MenuSurface.h"
+#include "app/MenuSurface.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuFile.h"
+#include "app/MenuFile.h"
 
 #include <QPixmap>
 #include <QWidget>

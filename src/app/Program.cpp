@@ -1,11 +1,12 @@
-#include "Program.h"
+#include "app/Program.h"
 
-#include "Dialogs.h"
-#include "MenuFile.h"
-#include "TDM1.h"
-#include "TFrmDlg.h"
-#include "TFrmProgress.h"
-#include "TFrmStart.h"
+#include "platform/shell/Dialogs.h"
+#include "app/MenuFile.h"
+#include "bank/TDM1.h"
+#include "ui/Pictures.h"
+#include "ui/TFrmDlg.h"
+#include "ui/TFrmProgress.h"
+#include "app/TFrmStart.h"
 
 namespace app {
 
@@ -13,12 +14,13 @@ Program::Program() = default;
 
 Program::~Program()
 {
-    setFrmDlg(nullptr);
-    setFrmProgress(nullptr);
+    ui::setFrmDlg(nullptr);
+    ui::setFrmProgress(nullptr);
 }
 
 std::unique_ptr<Program> StartProgram(const QString &appPath)
 {
+    ui::setPictureFolder(appPath + QStringLiteral("pic"));
     // The menu surface stands where a plug-in player used to; the start-up check is that its file loads.
     MenuFile menu;
     try {
@@ -40,10 +42,10 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
     program->start = std::make_unique<TFrmStart>(*program->dm, menu);
     if (!program->start->created())
         return nullptr;
-    program->progress = std::make_unique<TFrmProgress>();
-    setFrmProgress(program->progress.get());
-    program->dlg = std::make_unique<TFrmDlg>();
-    setFrmDlg(program->dlg.get());
+    program->progress = std::make_unique<ui::TFrmProgress>();
+    ui::setFrmProgress(program->progress.get());
+    program->dlg = std::make_unique<ui::TFrmDlg>();
+    ui::setFrmDlg(program->dlg.get());
     return program;
 }
 

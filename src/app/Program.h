@@ -7,11 +7,13 @@
 namespace bank {
 class TDM1;
 }
+namespace ui {
+class TFrmDlg;
+class TFrmProgress;
+} // namespace ui
 
 namespace app {
 
-class TFrmDlg;
-class TFrmProgress;
 class TFrmStart;
 
 // The objects that live for the whole run, made in the start-up order: the data module, the main window, the
@@ -22,8 +24,8 @@ struct Program
     ~Program();
     std::unique_ptr<bank::TDM1> dm;
     std::unique_ptr<TFrmStart> start;
-    std::unique_ptr<TFrmProgress> progress;
-    std::unique_ptr<TFrmDlg> dlg;
+    std::unique_ptr<ui::TFrmProgress> progress;
+    std::unique_ptr<ui::TFrmDlg> dlg;
 };
 
 // Runs the start-up checks on the program folder appPath. Returns null when one failed; its message has been

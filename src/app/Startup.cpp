@@ -1,9 +1,9 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "Clock.h"
-#include "ProgramValues.h"
-#include "StudyText.h"
-#include "TDM1.h"
+#include "bank/Clock.h"
+#include "bank/ProgramValues.h"
+#include "bank/StudyText.h"
+#include "bank/TDM1.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "TFrmAbout.h"
+#include "app/TFrmAbout.h"
 
-#include "ProductInfo.h"
-#include "ProgramValues.h"
+#include "app/ProductInfo.h"
+#include "ui/Pictures.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +17,7 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image2"));
     image->setGeometry(0, 0, 395, 270);
-    const QPixmap about(bank::pv().AppPath + QStringLiteral("pic/about.bmp"));
+    const QPixmap about = ui::picture(QStringLiteral("about.bmp"));
     if (about.isNull()) {
         image->setText(productName());
         image->setAlignment(Qt::AlignCenter);

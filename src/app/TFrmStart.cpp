@@ -1,14 +1,14 @@
-#include "TFrmStart.h"
+#include "app/TFrmStart.h"
 
-#include "Desktop.h"
-#include "Dialogs.h"
-#include "MenuSurface.h"
-#include "ProductInfo.h"
-#include "ProgramValues.h"
-#include "Startup.h"
-#include "TDM1.h"
-#include "TFrmAbout.h"
-#include "Modal.h"
+#include "platform/shell/Desktop.h"
+#include "platform/shell/Dialogs.h"
+#include "app/MenuSurface.h"
+#include "app/ProductInfo.h"
+#include "bank/ProgramValues.h"
+#include "app/Startup.h"
+#include "bank/TDM1.h"
+#include "app/TFrmAbout.h"
+#include "platform/shell/Modal.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
-#include "Application.h"
-#include "ProductInfo.h"
-#include "Program.h"
-#include "SingleInstance.h"
-#include "TFrmStart.h"
+#include "platform/shell/Application.h"
+#include "app/ProductInfo.h"
+#include "app/Program.h"
+#include "platform/shell/SingleInstance.h"
+#include "app/TFrmStart.h"
 
 int main(int argc, char **argv)
 {

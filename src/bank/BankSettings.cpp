@@ -1,6 +1,6 @@
-#include "BankSettings.h"
+#include "bank/BankSettings.h"
 
-#include "Schema.h"
+#include "bank/Schema.h"
 
 #include <QSettings>
 

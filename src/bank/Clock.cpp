@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "bank/Clock.h"
 
 namespace bank {
 

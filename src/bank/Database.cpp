@@ -1,4 +1,4 @@
-#include "Database.h"
+#include "bank/Database.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbError.h"
+#include "bank/DbError.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Dataset.h"
+#include "bank/Dataset.h"
 
 #include <QRegularExpression>
 

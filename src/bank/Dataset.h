@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "FilterExpression.h"
+#include "bank/Database.h"
+#include "bank/FilterExpression.h"
 
 #include <QHash>
 #include <QObject>

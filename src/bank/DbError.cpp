@@ -1,4 +1,4 @@
-#include "DbError.h"
+#include "bank/DbError.h"
 
 namespace bank {
 

@@ -1,4 +1,4 @@
-#include "FilterExpression.h"
+#include "bank/FilterExpression.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ProgramValues.h"
+#include "bank/ProgramValues.h"
 
 namespace bank {
 

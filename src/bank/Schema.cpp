@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "bank/Schema.h"
 
-#include "Database.h"
+#include "bank/Database.h"
 
 #include <QRegularExpression>
 

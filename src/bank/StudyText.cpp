@@ -1,4 +1,4 @@
-#include "StudyText.h"
+#include "bank/StudyText.h"
 
 namespace bank {
 

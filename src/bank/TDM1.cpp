@@ -1,10 +1,10 @@
-#include "TDM1.h"
+#include "bank/TDM1.h"
 
-#include "BankSettings.h"
-#include "Clock.h"
-#include "ProgramValues.h"
-#include "Schema.h"
-#include "StudyText.h"
+#include "bank/BankSettings.h"
+#include "bank/Clock.h"
+#include "bank/ProgramValues.h"
+#include "bank/Schema.h"
+#include "bank/StudyText.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "Dataset.h"
+#include "bank/Database.h"
+#include "bank/Dataset.h"
 
 #include <QObject>
 #include <QStringList>

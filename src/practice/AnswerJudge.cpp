@@ -1,4 +1,4 @@
-#include "AnswerJudge.h"
+#include "practice/AnswerJudge.h"
 
 #include <algorithm>
 

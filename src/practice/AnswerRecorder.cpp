@@ -1,9 +1,9 @@
-#include "AnswerRecorder.h"
+#include "practice/AnswerRecorder.h"
 
-#include "AnswerJudge.h"
-#include "Clock.h"
-#include "Dataset.h"
-#include "TDM1.h"
+#include "practice/AnswerJudge.h"
+#include "bank/Clock.h"
+#include "bank/Dataset.h"
+#include "bank/TDM1.h"
 
 namespace practice {
 

@@ -1,9 +1,9 @@
-#include "Application.h"
-#include "Dialogs.h"
-#include "TFrmAbout.h"
-#include "TFrmDlg.h"
-#include "TFrmProgress.h"
-#include "TestMain.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/Dialogs.h"
+#include "app/TFrmAbout.h"
+#include "ui/TFrmDlg.h"
+#include "ui/TFrmProgress.h"
+#include "common/TestMain.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +11,7 @@
 #include <QTimer>
 
 using namespace app;
+using namespace ui;
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "BankBuilder.h"
-#include "BankSource.h"
-#include "Database.h"
-#include "TestMain.h"
+#include "bank/tool/BankBuilder.h"
+#include "bank/tool/BankSource.h"
+#include "bank/Database.h"
+#include "common/TestMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Database.h"
-#include "Schema.h"
-#include "TestBank.h"
-#include "TestMain.h"
+#include "bank/Database.h"
+#include "bank/Schema.h"
+#include "common/TestBank.h"
+#include "common/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>

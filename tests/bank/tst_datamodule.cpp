@@ -1,11 +1,11 @@
-#include "Clock.h"
-#include "Database.h"
-#include "ProgramValues.h"
-#include "Schema.h"
-#include "StudyText.h"
-#include "TDM1.h"
-#include "TestBank.h"
-#include "TestMain.h"
+#include "bank/Clock.h"
+#include "bank/Database.h"
+#include "bank/ProgramValues.h"
+#include "bank/Schema.h"
+#include "bank/StudyText.h"
+#include "bank/TDM1.h"
+#include "common/TestBank.h"
+#include "common/TestMain.h"
 
 #include <QFile>
 

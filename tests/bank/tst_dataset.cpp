@@ -1,12 +1,13 @@
-#include "Database.h"
-#include "Dataset.h"
-#include "DatasetModel.h"
-#include "TestBank.h"
-#include "TestMain.h"
+#include "bank/Database.h"
+#include "bank/Dataset.h"
+#include "ui/DatasetModel.h"
+#include "common/TestBank.h"
+#include "common/TestMain.h"
 
 #include <QSignalSpy>
 
 using namespace bank;
+using ui::DatasetModel;
 
 class TestDataset : public QObject
 {

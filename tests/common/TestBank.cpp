@@ -1,7 +1,7 @@
-#include "TestBank.h"
+#include "common/TestBank.h"
 
-#include "Database.h"
-#include "Schema.h"
+#include "bank/Database.h"
+#include "bank/Schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "ArtCatalog.h"
-#include "TestMain.h"
+#include "platform/art/ArtCatalog.h"
+#include "common/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>

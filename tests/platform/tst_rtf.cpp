@@ -1,6 +1,6 @@
-#include "RtfReader.h"
-#include "RtfWriter.h"
-#include "TestMain.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+#include "common/TestMain.h"
 
 #include <QBuffer>
 #include <QImage>

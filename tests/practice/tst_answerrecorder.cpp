@@ -1,11 +1,11 @@
-#include "AnswerJudge.h"
-#include "AnswerRecorder.h"
-#include "Clock.h"
-#include "Database.h"
-#include "Schema.h"
-#include "TDM1.h"
-#include "TestBank.h"
-#include "TestMain.h"
+#include "practice/AnswerJudge.h"
+#include "practice/AnswerRecorder.h"
+#include "bank/Clock.h"
+#include "bank/Database.h"
+#include "bank/Schema.h"
+#include "bank/TDM1.h"
+#include "common/TestBank.h"
+#include "common/TestMain.h"
 
 using namespace bank;
 using namespace practice;

@@ -1,8 +1,8 @@
-#include "BankBuilder.h"
+#include "bank/tool/BankBuilder.h"
 
-#include "Database.h"
-#include "RtfWriter.h"
-#include "Schema.h"
+#include "bank/Database.h"
+#include "platform/rtf/RtfWriter.h"
+#include "bank/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -173,7 +173,8 @@ void buildUpgrade(const BankSource &source, const QString &out, const QString &u
 {
     writeAtomically(out, QByteArray(), replace, [&](Database &db) {
         // The same tables as a bank, so every row is copied whole; only those an upgrade carries are kept.
-        static const QStringList carried = {"tab_sj", "tab_kmmc", "tab_exer", "tab_answ", "tab_rule", "tab_fgmc"};
+        static const QStringList carried = {QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"), QStringLiteral("tab_exer"),
+                                            QStringLiteral("tab_answ"), QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc")};
         for (const QString &table : bank::Schema::fixedTableNames())
             if (!carried.contains(table))
                 db.exec(QStringLiteral("DROP TABLE %1").arg(bank::quoteIdentifier(table)));

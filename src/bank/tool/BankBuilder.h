@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BankSource.h"
+#include "bank/tool/BankSource.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "BankSource.h"
+#include "bank/tool/BankSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,9 +10,9 @@
 
 namespace banktool {
 
-SourceError::SourceError(const QString &file, int line, const QString &message)
-    : std::runtime_error(QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message).toStdString()), file(file),
-      line(line), message(message)
+SourceError::SourceError(const QString &inFile, int atLine, const QString &what)
+    : std::runtime_error(QStringLiteral("%1:%2: %3").arg(inFile).arg(atLine).arg(what).toStdString()), file(inFile),
+      line(atLine), message(what)
 {
 }
 

@@ -1,8 +1,8 @@
-#include "SynthBank.h"
+#include "bank/tool/SynthBank.h"
 
-#include "Database.h"
-#include "RtfWriter.h"
-#include "Schema.h"
+#include "bank/Database.h"
+#include "platform/rtf/RtfWriter.h"
+#include "bank/Schema.h"
 
 #include <QHash>
 #include <QStringList>
@@ -134,18 +134,18 @@ void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptio
     for (const QString &leaf : leaves) {
         if (leaf.left(2) != lastSubject) {
             lastSubject = leaf.left(2);
-            kmmc.bindAll({lastSubject, QStringLiteral("科目") + lastSubject, QStringLiteral("第%1科").arg(lastSubject),
+            kmmc.bindAll({lastSubject, QString(QStringLiteral("科目") + lastSubject), QStringLiteral("第%1科").arg(lastSubject),
                           counts.value(lastSubject), QVariant(), ++bh});
             kmmc.exec();
         }
         if (leaf.left(4) != lastChapter) {
             lastChapter = leaf.left(4);
-            kmmc.bindAll({lastChapter, QStringLiteral("章 ") + lastChapter,
+            kmmc.bindAll({lastChapter, QString(QStringLiteral("章 ") + lastChapter),
                           QStringLiteral("第%1章").arg(lastChapter.mid(2)), counts.value(lastChapter),
                           QStringLiteral("0"), ++bh});
             kmmc.exec();
         }
-        kmmc.bindAll({leaf, QStringLiteral("节 ") + leaf, QStringLiteral("第%1节").arg(leaf.mid(4)), counts.value(leaf),
+        kmmc.bindAll({leaf, QString(QStringLiteral("节 ") + leaf), QStringLiteral("第%1节").arg(leaf.mid(4)), counts.value(leaf),
                       QVariant(), ++bh});
         kmmc.exec();
     }
@@ -164,12 +164,12 @@ void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptio
     nodes.sort();
     int order = 0;
     for (const QString &node : nodes) {
-        fgmc.bindAll({node, QStringLiteral("考点分组 ") + node, ++order, nodeCounts.value(node)});
+        fgmc.bindAll({node, QString(QStringLiteral("考点分组 ") + node), ++order, nodeCounts.value(node)});
         fgmc.exec();
     }
     Statement rule(db, QStringLiteral("INSERT INTO tab_rule (ftid,id,sn,n,q,q1,q2,q4) VALUES (?,?,?,?,?,0,0,0)"));
     for (const QString &point : pointIds) {
-        rule.bindAll({point, point.left(6), QStringLiteral("考点 ") + point, questionRtf(rng, 300, 0),
+        rule.bindAll({point, point.left(6), QString(QStringLiteral("考点 ") + point), questionRtf(rng, 300, 0),
                       pointCounts.value(point)});
         rule.exec();
     }

@@ -1,10 +1,10 @@
 // examdesk-bank: compiles bank sources into banks and upgrade files, makes the synthetic benchmark bank, and
 // checks a bank.
-#include "BankBuilder.h"
-#include "BankSettings.h"
-#include "BankSource.h"
-#include "Database.h"
-#include "SynthBank.h"
+#include "bank/tool/BankBuilder.h"
+#include "bank/BankSettings.h"
+#include "bank/tool/BankSource.h"
+#include "bank/Database.h"
+#include "bank/tool/SynthBank.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "ArtCatalog.h"
+#include "platform/art/ArtCatalog.h"
 
-#include "ArtPaint.h"
-#include "ArtPainters.h"
+#include "platform/art/ArtPaint.h"
+#include "platform/art/ArtPainters.h"
 
 #include <QDir>
 #include <QPainter>

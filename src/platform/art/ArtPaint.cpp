@@ -1,4 +1,4 @@
-#include "ArtPaint.h"
+#include "platform/art/ArtPaint.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

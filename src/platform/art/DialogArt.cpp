@@ -1,5 +1,5 @@
-#include "ArtPaint.h"
-#include "ArtPainters.h"
+#include "platform/art/ArtPaint.h"
+#include "platform/art/ArtPainters.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -1,5 +1,5 @@
-#include "MenuGlyphs.h"
-#include "ArtPaint.h"
+#include "platform/art/MenuGlyphs.h"
+#include "platform/art/ArtPaint.h"
 
 #include <QPainter>
 

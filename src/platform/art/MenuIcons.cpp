@@ -1,6 +1,6 @@
-#include "ArtPaint.h"
-#include "ArtPainters.h"
-#include "MenuGlyphs.h"
+#include "platform/art/ArtPaint.h"
+#include "platform/art/ArtPainters.h"
+#include "platform/art/MenuGlyphs.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
-#include "ArtCatalog.h"
-#include "ArtPaint.h"
+#include "platform/art/ArtCatalog.h"
+#include "platform/art/ArtPaint.h"
 
 #include <QGuiApplication>
 #include <QStringList>

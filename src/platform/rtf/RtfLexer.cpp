@@ -1,4 +1,4 @@
-#include "RtfLexer.h"
+#include "platform/rtf/RtfLexer.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
-#include "RtfParser.h"
+#include "platform/rtf/RtfParser.h"
 
-#include "RtfKeywords.h"
-#include "RtfLexer.h"
-#include "RtfReader.h"
-#include "TextCodec.h"
+#include "platform/rtf/RtfKeywords.h"
+#include "platform/rtf/RtfLexer.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/TextCodec.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
-#include "RtfParser.h"
-#include "TextCodec.h"
+#include "platform/rtf/RtfParser.h"
+#include "platform/rtf/TextCodec.h"
 
 #include <QBuffer>
 #include <QImage>

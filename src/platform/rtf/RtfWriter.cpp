@@ -1,7 +1,7 @@
-#include "RtfWriter.h"
+#include "platform/rtf/RtfWriter.h"
 
-#include "RtfParser.h"
-#include "TextCodec.h"
+#include "platform/rtf/RtfParser.h"
+#include "platform/rtf/TextCodec.h"
 
 #include <QBuffer>
 #include <QHash>

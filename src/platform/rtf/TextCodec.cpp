@@ -1,4 +1,4 @@
-#include "TextCodec.h"
+#include "platform/rtf/TextCodec.h"
 
 #include <QStringDecoder>
 #include <QSysInfo>

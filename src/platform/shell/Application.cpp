@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "platform/shell/Application.h"
 
-#include "Dialogs.h"
+#include "platform/shell/Dialogs.h"
 
 #include <QFont>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "platform/shell/Desktop.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "platform/shell/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "WaitCursor.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/WaitCursor.h"
 
 #include <QDialog>
 #include <QTimer>

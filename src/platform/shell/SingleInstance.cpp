@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "platform/shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QLocalServer>

@@ -1,27 +1,29 @@
-#include "TFrmProgress.h"
+#include "ui/TFrmProgress.h"
+
+#include "ui/Pictures.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
-namespace app {
+namespace ui {
 
 namespace {
 QPointer<TFrmProgress> g_progress;
 }
 
 TFrmProgress::TFrmProgress(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmProgress"));
     setWindowTitle(QStringLiteral("进度条"));
     setFixedSize(358, 63);
     setCursor(Qt::WaitCursor);
-    // 14930369 and 11018526 are the window and frame colours, as the toolkit writes BGR numbers.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("app--TFrmProgress { background: rgb(193,208,227); border: 2px solid rgb(30,33,168); }"));
+    setStyleSheet(QStringLiteral("ui--TFrmProgress { background: %1; border: 2px solid %2; }")
+                      .arg(cssFromBgr(14930369), cssFromBgr(11018526)));
     Label1 = new QLabel(QStringLiteral("请等待..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(16, 20, 330, 24);
@@ -32,8 +34,17 @@ TFrmProgress::TFrmProgress(QWidget *parent)
     Label1->setStyleSheet(QStringLiteral("color: maroon; background: transparent;"));
 }
 
-void TFrmProgress::showStatus(const QString &text)
+void TFrmProgress::showStatus(const QString &text, QWidget *owner)
 {
+    // Above its owner window while the work runs, and never above other programs: the window manager keeps a
+    // transient window over the window it belongs to. No widget parent, so the owner never deletes it.
+    if (!owner)
+        owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (owner == this)
+        owner = nullptr;
+    winId();
+    if (QWindow *handle = windowHandle())
+        handle->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     show();
@@ -53,11 +64,11 @@ void setFrmProgress(TFrmProgress *progress)
     g_progress = progress;
 }
 
-ProgressScope::ProgressScope(const QString &text)
+ProgressScope::ProgressScope(const QString &text, QWidget *owner) : m_owner(owner)
 {
     if (!g_progress)
         g_progress = new TFrmProgress();
-    g_progress->showStatus(text);
+    g_progress->showStatus(text, owner);
 }
 
 ProgressScope::~ProgressScope()
@@ -69,7 +80,7 @@ ProgressScope::~ProgressScope()
 void ProgressScope::setText(const QString &text)
 {
     if (g_progress)
-        g_progress->showStatus(text);
+        g_progress->showStatus(text, m_owner);
 }
 
-} // namespace app
+} // namespace ui

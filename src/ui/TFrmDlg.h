@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
-namespace app {
+namespace ui {
 
 // The program's own message box: a title line, an icon, the message and up to three buttons, in the program's
 // colours. Created once at start-up and reused by ShowDlg.
@@ -49,4 +49,4 @@ void setFrmDlg(TFrmDlg *dialog);
 // Shows the program's message dialog, creating it on first use where start-up has not.
 int ShowDlg(const QString &caption, const QString &text, int buttons, int iconPage, const QString &mode = QString());
 
-} // namespace app
+} // namespace ui

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
 
-namespace app {
+namespace ui {
 
 // The status box that long database operations show while they work. Users follow one protocol: show it, set
 // the text, let it paint, work, hide it; ProgressScope does exactly that.
@@ -16,7 +17,8 @@ class TFrmProgress : public QWidget
 public:
     explicit TFrmProgress(QWidget *parent = nullptr);
 
-    void showStatus(const QString &text);
+    // Shows the window with a status text over owner (the active window when null) and lets it paint.
+    void showStatus(const QString &text, QWidget *owner = nullptr);
 
     QLabel *Label1;
 };
@@ -27,12 +29,15 @@ void setFrmProgress(TFrmProgress *progress);
 class ProgressScope
 {
 public:
-    explicit ProgressScope(const QString &text);
+    explicit ProgressScope(const QString &text, QWidget *owner = nullptr);
     ~ProgressScope();
     ProgressScope(const ProgressScope &) = delete;
     ProgressScope &operator=(const ProgressScope &) = delete;
 
     void setText(const QString &text);
+
+private:
+    QPointer<QWidget> m_owner;
 };
 
-} // namespace app
+} // namespace ui

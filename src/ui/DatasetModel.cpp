@@ -1,6 +1,6 @@
-#include "DatasetModel.h"
+#include "ui/DatasetModel.h"
 
-namespace bank {
+namespace ui {
 
 DatasetModel::DatasetModel(Dataset *dataset, QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent), m_dataset(dataset), m_columns(std::move(columns))
@@ -74,4 +74,4 @@ void DatasetModel::onChanged(Dataset::Change change, int row)
     }
 }
 
-} // namespace bank
+} // namespace ui

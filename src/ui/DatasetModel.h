@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Dataset.h"
+#include "bank/Dataset.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
 
-namespace bank {
+namespace ui {
+
+using bank::Dataset;
 
 // A read-only table model over a dataset's seen rows, for the grids: each column shows one field under a title.
 // It follows the dataset's changes; selecting a grid row is the window's business (setRecNo).
@@ -44,4 +46,4 @@ private:
     QList<int> m_fieldIndex;
 };
 
-} // namespace bank
+} // namespace ui

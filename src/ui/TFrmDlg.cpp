@@ -1,7 +1,7 @@
-#include "TFrmDlg.h"
+#include "ui/TFrmDlg.h"
 
-#include "Dialogs.h"
-#include "ProgramValues.h"
+#include "platform/shell/Dialogs.h"
+#include "ui/Pictures.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -9,16 +9,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-namespace app {
+namespace ui {
 
 namespace {
 
 QPointer<TFrmDlg> g_dlg;
-
-QPixmap picture(const QString &name)
-{
-    return QPixmap(bank::pv().AppPath + QStringLiteral("pic/") + name);
-}
 
 QPushButton *shapeButton(QWidget *parent, const QString &name, int x, int result, QDialog *dialog)
 {
@@ -45,8 +40,8 @@ TFrmDlg::TFrmDlg(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     setWindowTitle(QStringLiteral("提示框"));
     setModal(true);
     setFixedSize(399, 110);
-    // 13743256 is the program's light blue-grey, written as the toolkit's BGR number.
-    setStyleSheet(QStringLiteral("TFrmDlg { background: rgb(152,181,209); border: 1px solid #4a6a8c; }"));
+    // 13743256 is the program's light blue-grey.
+    setStyleSheet(QStringLiteral("ui--TFrmDlg { background: %1; border: 1px solid #4a6a8c; }").arg(cssFromBgr(13743256)));
 
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 1, 399, 108);
@@ -184,4 +179,4 @@ int ShowDlg(const QString &caption, const QString &text, int buttons, int iconPa
     return g_dlg->ShowDlg(caption, text, buttons, iconPage, mode);
 }
 
-} // namespace app
+} // namespace ui
