@@ -184,9 +184,9 @@ void Database::open(const QString &path, const QByteArray &key, OpenMode mode)
     const QFileInfo info(path);
     if (mode == OpenMode::Existing) {
         if (!info.exists())
-            throw DbError(DbCode::CantOpen, QStringLiteral("bank file not found: %1").arg(path));
+            throw FileError(FileError::Kind::Missing, path, QStringLiteral("bank file not found"));
         if (info.size() == 0)
-            throw DbError(DbCode::NotADatabase, QStringLiteral("bank file is empty: %1").arg(path));
+            throw FileError(FileError::Kind::Empty, path, QStringLiteral("bank file is empty"));
     } else if (info.exists()) {
         throw DbError(DbCode::CantOpen, QStringLiteral("file already exists: %1").arg(path));
     }

@@ -52,18 +52,59 @@ TDM1::~TDM1() = default;
 void TDM1::DataModuleCreate()
 {
     DbConnected = false;
+    ConnectCause = ConnectFailure::None;
     ConnectError.clear();
     try {
         ADOCn1.close();
         const QString path = bankPath(pv().AppPath);
         const QByteArray key = bankKey(pv().AppPath);
         if (key.isEmpty())
-            throw DbError(DbCode::CantOpen,
-                          QStringLiteral("no bank key in %1").arg(QLatin1String(Schema::kSettingsFile)));
+            throw FileError(FileError::Kind::Missing, pv().AppPath + QLatin1String(Schema::kSettingsFile),
+                            QStringLiteral("no bank key setting"));
         ADOCn1.open(path, key);
         DbConnected = true;
+    } catch (const FileError &e) {
+        ConnectError = QString::fromUtf8(e.what());
+        const bool setting = e.path().endsWith(QLatin1String(Schema::kSettingsFile));
+        switch (e.kind()) {
+        case FileError::Kind::Missing:
+            ConnectCause = setting ? ConnectFailure::MissingSetting : ConnectFailure::MissingFile;
+            break;
+        case FileError::Kind::Empty:
+            ConnectCause = ConnectFailure::EmptyFile;
+            break;
+        case FileError::Kind::ReadOnly:
+            ConnectCause = ConnectFailure::ReadOnly;
+            break;
+        case FileError::Kind::Full:
+            ConnectCause = ConnectFailure::DiskFull;
+            break;
+        case FileError::Kind::Other:
+            ConnectCause = ConnectFailure::Other;
+            break;
+        }
     } catch (const DbError &e) {
-        ConnectError = e.message();
+        ConnectError = QString::fromUtf8(e.what());
+        switch (e.code()) {
+        case DbCode::NotADatabase:
+            ConnectCause = ConnectFailure::WrongKey;
+            break;
+        case DbCode::Corrupt:
+            ConnectCause = ConnectFailure::Damaged;
+            break;
+        case DbCode::ReadOnly:
+            ConnectCause = ConnectFailure::ReadOnly;
+            break;
+        case DbCode::Full:
+            ConnectCause = ConnectFailure::DiskFull;
+            break;
+        case DbCode::Busy:
+        case DbCode::Locked:
+            ConnectCause = ConnectFailure::Busy;
+            break;
+        default:
+            ConnectCause = ConnectFailure::Other;
+        }
     }
 }
 

@@ -36,9 +36,25 @@ public:
     explicit TDM1(const QString &appPath = QString(), QObject *parent = nullptr);
     ~TDM1() override;
 
+    // Why the bank could not be opened, for the start-up message and the log.
+    enum class ConnectFailure
+    {
+        None,
+        MissingSetting, // data/bank.ini or its password is missing
+        MissingFile,    // no bank file
+        EmptyFile,      // a bank file without bytes
+        WrongKey,       // the key does not open the file (or its header is destroyed)
+        Damaged,        // the file is corrupt or truncated
+        ReadOnly,       // the file or its folder cannot be written
+        DiskFull,
+        Busy,           // another process holds the bank
+        Other
+    };
+
     void DataModuleCreate();
     bool DbConnected = false;
-    QString ConnectError; // why the connection failed, for the developer; never holds the key
+    ConnectFailure ConnectCause = ConnectFailure::None;
+    QString ConnectError; // the engine's or the file system's words, for the log; never holds the key
 
     Database ADOCn1;
     Database ADOCn2; // an upgrade file

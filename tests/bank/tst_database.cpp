@@ -18,7 +18,7 @@ private slots:
         QTemporaryDir dir;
         Database db;
         const QString missing = dir.filePath(QStringLiteral("missing.db"));
-        QVERIFY_THROWS_EXCEPTION(DbError, db.open(missing, "k"));
+        QVERIFY_THROWS_EXCEPTION(FileError, db.open(missing, "k"));
         QVERIFY(!QFile::exists(missing));
 
         const QString empty = dir.filePath(QStringLiteral("empty.db"));
@@ -28,8 +28,8 @@ private slots:
         try {
             db.open(empty, "k");
             QFAIL("an empty bank file was opened");
-        } catch (const DbError &e) {
-            QCOMPARE(e.code(), DbCode::NotADatabase);
+        } catch (const FileError &e) {
+            QCOMPARE(e.kind(), FileError::Kind::Empty);
         }
         QCOMPARE(QFileInfo(empty).size(), 0);
     }

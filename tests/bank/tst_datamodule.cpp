@@ -69,15 +69,17 @@ private slots:
     void failsToConnectWithoutHarm_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("wrong password") << "password";
-        QTest::newRow("empty bank file") << "empty";
-        QTest::newRow("missing bank file") << "missing";
-        QTest::newRow("missing setting") << "setting";
+        QTest::addColumn<TDM1::ConnectFailure>("cause");
+        QTest::newRow("wrong password") << "password" << TDM1::ConnectFailure::WrongKey;
+        QTest::newRow("empty bank file") << "empty" << TDM1::ConnectFailure::EmptyFile;
+        QTest::newRow("missing bank file") << "missing" << TDM1::ConnectFailure::MissingFile;
+        QTest::newRow("missing setting") << "setting" << TDM1::ConnectFailure::MissingSetting;
     }
 
     void failsToConnectWithoutHarm()
     {
         QFETCH(QString, damage);
+        QFETCH(TDM1::ConnectFailure, cause);
         TestBank bank;
         const QString ini = bank.appPath() + QLatin1String(Schema::kSettingsFile);
         if (damage == QLatin1String("password")) {
@@ -95,6 +97,7 @@ private slots:
         const qint64 sizeBefore = QFileInfo(bank.bankPath()).size();
         TDM1 dm(bank.appPath());
         QVERIFY(!dm.DbConnected);
+        QCOMPARE(dm.ConnectCause, cause);
         QVERIFY(!dm.ConnectError.contains(QLatin1String(TestBank::key())));
         QCOMPARE(QFileInfo(bank.bankPath()).size(), sizeBefore); // an empty bank stays empty, a missing one missing
         QCOMPARE(QFile::exists(bank.bankPath()), damage != QLatin1String("missing"));
