@@ -1,0 +1,11 @@
+#include "ui/WindowOpeners.h"
+
+namespace ui {
+
+WindowOpeners &openers()
+{
+    static WindowOpeners hooks;
+    return hooks;
+}
+
+} // namespace ui

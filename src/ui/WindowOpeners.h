@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// A window of one subsystem opens a window of another through these hooks, which the application fills at
+// start-up; no subsystem includes another subsystem's window headers. An empty hook means the window is not part
+// of this build: the button that would open it does nothing.
+struct WindowOpeners
+{
+    // The settings window (music and answer times) owned by `owner`; the caller has set ConfigLayout.
+    std::function<void(QWidget *owner)> settings;
+    // The knowledge points of one question; returns false when the question has none to show.
+    std::function<bool(QWidget *owner, const QString &questionId)> questionPoints;
+    // The question editor on EditQuestionId; returns true when the question was saved.
+    std::function<bool(QWidget *owner)> questionEditor;
+    // Question entry under a chapter; returns the number of questions saved.
+    std::function<int(QWidget *owner, const QString &chapterCode, const QString &chapterName)> questionEntry;
+};
+
+WindowOpeners &openers();
+
+} // namespace ui
