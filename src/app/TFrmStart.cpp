@@ -9,6 +9,7 @@
 #include "bank/TDM1.h"
 #include "app/TFrmAbout.h"
 #include "platform/shell/Modal.h"
+#include "practice/win/TFrmkmmc.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,7 +119,12 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         const char *name;
         std::function<void()> handler;
     };
-    auto browser = [this](int subject) { return [this, subject] { pv().KmmcSubjectNo = subject; }; };
+    auto browser = [this](int subject) {
+        return [this, subject] {
+            pv().KmmcSubjectNo = subject;
+            shell::openModal<practice::TFrmkmmc>(shell::Cursor::HourglassWhileLoading, m_dm, this);
+        };
+    };
     // In the order the table is tested; windows of later stages plug in here.
     const Entry table[] = {
         {"ksdg", [] {}},

@@ -1,32 +1,13 @@
 #pragma once
 
-#include <QString>
-
-#include <array>
+#include "bank/AnswerCode.h"
 
 namespace practice {
 
-// The answer pad's pages. Only single choice (61), multiple choice (65) and case analysis (66) can be answered.
-enum class AnswerPage
-{
-    None,
-    Single,
-    Multiple,
-    Comprehensive
-};
-
-AnswerPage AnswerPageOfType(int typeCode);
-// Types whose correct answer is never shown on request.
-bool isNoAnswerType(int typeCode);
-
-// The pad's pressed options A..F turned into an answer text: for single choice the first pressed shown option,
-// otherwise every pressed shown option in A..F order ("ACD"). Options past optionCount (at most six) never count.
-QString AnswerText(AnswerPage page, const std::array<bool, 6> &pressed, int optionCount);
-
-// Right exactly when equal to the correct answer, letter for letter: there is no partial credit.
-inline bool isRightAnswer(const QString &answer, const QString &correct)
-{
-    return answer == correct;
-}
+using bank::AnswerPage;
+using bank::AnswerPageOfType;
+using bank::AnswerText;
+using bank::isNoAnswerType;
+using bank::isRightAnswer;
 
 } // namespace practice

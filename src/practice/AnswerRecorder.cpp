@@ -1,9 +1,9 @@
 #include "practice/AnswerRecorder.h"
 
-#include "practice/AnswerJudge.h"
 #include "bank/Clock.h"
 #include "bank/Dataset.h"
 #include "bank/TDM1.h"
+#include "practice/AnswerJudge.h"
 
 namespace practice {
 

@@ -41,7 +41,8 @@ TFrmDlg::TFrmDlg(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     setModal(true);
     setFixedSize(399, 110);
     // 13743256 is the program's light blue-grey.
-    setStyleSheet(QStringLiteral("ui--TFrmDlg { background: %1; border: 1px solid #4a6a8c; }").arg(cssFromBgr(13743256)));
+    setStyleSheet(
+        QStringLiteral("ui--TFrmDlg { background: %1; border: 1px solid #4a6a8c; }").arg(cssFromBgr(13743256)));
 
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 1, 399, 108);

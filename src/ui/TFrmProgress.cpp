@@ -14,8 +14,7 @@ namespace {
 QPointer<TFrmProgress> g_progress;
 }
 
-TFrmProgress::TFrmProgress(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+TFrmProgress::TFrmProgress(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmProgress"));
     setWindowTitle(QStringLiteral("进度条"));

@@ -131,8 +131,11 @@ private slots:
         const QStringList names = {"ksdg", "zsd", "lx",   "lx2",   "lx3",   "lx4",    "lx5",  "szjh",
                                    "szks", "rz",  "tj",   "sj",    "music", "sztime", "fg",   "lxfs",
                                    "help", "cj",  "mnks", "mnks2", "mnks3", "mnks4",  "mnks5"};
-        for (const QString &name : names)
+        for (const QString &name : names) {
+            if (name.startsWith(QLatin1String("lx")) && name != QLatin1String("lxfs"))
+                shell::Dialogs::queueResult(0); // the chapter browser
             start.ShockwaveFlash1FSCommand(name, QStringLiteral("ignored"));
+        }
         QCOMPARE(handled.size(), names.size());
         shell::Dialogs::queueClick(QStringLiteral("epEfTrBtn1")); // the about window's close button
         start.ShockwaveFlash1FSCommand(QStringLiteral("about"));
@@ -147,6 +150,7 @@ private slots:
                               folder.bank.appPath() + "htm/help.htm"}));
         QCOMPARE(pv().ConfigLayout, 1);
 
+        shell::Dialogs::queueResult(0);
         start.ShockwaveFlash1FSCommand(QStringLiteral("lx3"));
         start.ShockwaveFlash1FSCommand(QStringLiteral("mnks"));
         QCOMPARE(pv().KmmcSubjectNo, 3);
@@ -165,6 +169,8 @@ private slots:
                 continue;
             QPushButton *button = program->start->ShockwaveFlash1->entryButton(command);
             QVERIFY2(button, qPrintable(command));
+            if (command.startsWith(QLatin1String("lx")) && command != QLatin1String("lxfs"))
+                shell::Dialogs::queueResult(0);
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(handled.last().at(0).toString(), command);
         }
@@ -176,6 +182,7 @@ private slots:
         QPushButton *first = program->start->ShockwaveFlash1->entryButton(QStringLiteral("lx"));
         first->setFocus();
         QTest::keyClick(first, Qt::Key_Down);
+        shell::Dialogs::queueResult(0);
         QTest::keyClick(program->start->focusWidget(), Qt::Key_Space);
         QCOMPARE(handled.last().at(0).toString(), QStringLiteral("lx2"));
     }

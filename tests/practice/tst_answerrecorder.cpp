@@ -1,11 +1,11 @@
-#include "practice/AnswerJudge.h"
-#include "practice/AnswerRecorder.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Schema.h"
 #include "bank/TDM1.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
+#include "practice/AnswerJudge.h"
+#include "practice/AnswerRecorder.h"
 
 using namespace bank;
 using namespace practice;

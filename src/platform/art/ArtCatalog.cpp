@@ -17,6 +17,7 @@ namespace {
 
 constexpr QSize numberSize(40, 28); // 20 buttons in 5 columns on the question board
 constexpr QSize typeSize(110, 28);
+constexpr QSize optionSize(40, 40); // the answer pad's keys A..F
 constexpr QSize dialogIconSize(32, 32);
 constexpr QSize menuIconSize(48, 48);
 
@@ -30,6 +31,8 @@ const Picture table[] = {
     {"qorvdw_w.bmp", numberSize, NUMBER(DownWrong)},
     {"qorvtxup.bmp", typeSize, [](QPainter &p, QSize s) { paintTypeButton(p, s, false); }},
     {"qorvtxdw.bmp", typeSize, [](QPainter &p, QSize s) { paintTypeButton(p, s, true); }},
+    {"opt_up.png", optionSize, [](QPainter &p, QSize s) { paintOptionButton(p, s, false); }},
+    {"opt_dw.png", optionSize, [](QPainter &p, QSize s) { paintOptionButton(p, s, true); }},
 
     {"dlg_back.bmp", {399, 108}, paintDialogBack},
     {"dlg_title.bmp", {399, 25}, paintDialogTitle},

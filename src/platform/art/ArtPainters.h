@@ -21,6 +21,8 @@ enum class NumberButton
 };
 void paintNumberButton(QPainter &p, QSize size, NumberButton state);
 void paintTypeButton(QPainter &p, QSize size, bool pressed);
+// The answer pad's round option buttons; the pad draws the letter on top.
+void paintOptionButton(QPainter &p, QSize size, bool pressed);
 
 // DialogArt.cpp: the message dialog.
 enum class DialogIcon

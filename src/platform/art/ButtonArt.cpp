@@ -2,6 +2,7 @@
 #include "platform/art/ArtPainters.h"
 
 #include <QPainter>
+#include <QRadialGradient>
 
 // The question board draws its numbers and the type board its type names on top of these pictures in black, so
 // the middle of every button stays a plain light gradient; state shows in the hue, the frame and the bevel.
@@ -96,6 +97,31 @@ void paintTypeButton(QPainter &p, QSize size, bool pressed)
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRect bar(4, 6, 3, size.height() - 12);
     p.fillRect(bar, pressed ? QColor(palette::navy) : QColor(palette::blue));
+    p.restore();
+}
+
+void paintOptionButton(QPainter &p, QSize size, bool pressed)
+{
+    // A round key: raised and pale when free, sunken and deep blue when chosen, so a chosen option reads at a
+    // glance even at the edge of sight. The corners stay transparent.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF ring = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1.5, 1.5, -1.5, -1.5);
+    p.setPen(QPen(pressed ? QColor(30, 64, 120) : QColor(110, 140, 174), 1.5));
+    if (pressed) {
+        QRadialGradient fill(ring.center() + QPointF(0, ring.height() * 0.15), ring.width() * 0.7);
+        fill.setColorAt(0, QColor(86, 150, 222));
+        fill.setColorAt(1, QColor(30, 84, 156));
+        p.setBrush(fill);
+    } else {
+        p.setBrush(verticalGradient(ring, QColor(255, 255, 255), QColor(206, 221, 238)));
+    }
+    p.drawEllipse(ring);
+    // A highlight on the upper half of a raised key, a shadow inside the top edge of a pressed one.
+    const QRectF upper(ring.left() + ring.width() * 0.18, ring.top() + 2, ring.width() * 0.64, ring.height() * 0.42);
+    p.setPen(Qt::NoPen);
+    p.setBrush(pressed ? QColor(0, 0, 0, 40) : QColor(255, 255, 255, 150));
+    p.drawEllipse(upper);
     p.restore();
 }
 

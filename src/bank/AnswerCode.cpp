@@ -1,8 +1,8 @@
-#include "practice/AnswerJudge.h"
+#include "bank/AnswerCode.h"
 
 #include <algorithm>
 
-namespace practice {
+namespace bank {
 
 AnswerPage AnswerPageOfType(int typeCode)
 {
@@ -37,4 +37,4 @@ QString AnswerText(AnswerPage page, const std::array<bool, 6> &pressed, int opti
     return page == AnswerPage::None ? QString() : text;
 }
 
-} // namespace practice
+} // namespace bank

@@ -1,0 +1,75 @@
+#include "practice/win/TFrmBj.h"
+
+#include "bank/Dataset.h"
+#include "bank/ProgramValues.h"
+#include "bank/TDM1.h"
+#include "ui/DbRichView.h"
+#include "ui/Style.h"
+#include "ui/TFrmDlg.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace practice {
+
+TFrmBj::TFrmBj(bank::TDM1 &dm, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint), m_dm(dm)
+{
+    setObjectName(QStringLiteral("FrmBj"));
+    setWindowTitle(QStringLiteral("笔记"));
+    setProperty("examdeskWindow", true);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(ui::windowStyleSheet());
+    setFixedSize(392, 353);
+    DBMemo1 = new ui::DbMemo(this);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setGeometry(8, 8, 377, 305);
+    // The system's input method stays as the candidate set it up.
+    QPushButton *close = ui::textButton(this, QStringLiteral("epEfTrBtn1"), QStringLiteral("关  闭"));
+    close->setGeometry(300, 320, 84, 26);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmBj::BindNote(bank::Dataset *dataset, const QString &field)
+{
+    dataset->edit();
+    DBMemo1->bind(dataset, field);
+    DBMemo1->setFocus();
+}
+
+void TFrmBj::closeEvent(QCloseEvent *event)
+{
+    FormCloseQuery();
+    event->accept();
+}
+
+void TFrmBj::done(int result)
+{
+    FormCloseQuery();
+    QDialog::done(result);
+}
+
+void TFrmBj::FormCloseQuery()
+{
+    if (m_saved)
+        return;
+    m_saved = true;
+    bank::Dataset *dataset = DBMemo1->dataset();
+    bank::pv().NoteHasContent = !DBMemo1->toPlainText().trimmed().isEmpty();
+    if (!dataset || !dataset->active())
+        return;
+    try {
+        bank::Transaction tx(m_dm.ADOCn1);
+        dataset->edit();
+        dataset->setValue(DBMemo1->field(), DBMemo1->toPlainText());
+        dataset->post();
+        tx.commit();
+    } catch (const std::exception &e) {
+        qWarning("note: %s", e.what());
+        dataset->cancel();
+        ui::ShowDlg(QStringLiteral("错误"), QStringLiteral("笔记没有保存：题库暂时无法写入。"), 1, 2,
+                    QStringLiteral("NO"));
+    }
+}
+
+} // namespace practice

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+namespace bank {
+class Dataset;
+class TDM1;
+} // namespace bank
+namespace ui {
+class DbMemo;
+}
+
+namespace practice {
+
+// The candidate's note on the question on show, written straight into the caller's dataset field and saved
+// when the window closes, changed or not. NoteHasContent tells the caller whether the note holds anything.
+class TFrmBj : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFrmBj)
+
+public:
+    explicit TFrmBj(bank::TDM1 &dm, QWidget *parent = nullptr);
+
+    // Puts the dataset's current row in edit state and binds the memo to the field.
+    void BindNote(bank::Dataset *dataset, const QString &field);
+
+    ui::DbMemo *DBMemo1;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+
+private:
+    void FormCloseQuery();
+
+    bank::TDM1 &m_dm;
+    bool m_saved = false;
+};
+
+} // namespace practice

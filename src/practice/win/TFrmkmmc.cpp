@@ -1,0 +1,325 @@
+#include "practice/win/TFrmkmmc.h"
+
+#include "bank/Dataset.h"
+#include "bank/ProgramValues.h"
+#include "bank/TDM1.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/WaitCursor.h"
+#include "practice/ChapterTotals.h"
+#include "practice/win/TFrmLxxt.h"
+#include "ui/DatasetModel.h"
+#include "ui/Style.h"
+#include "ui/TFrmDlg.h"
+#include "ui/WindowOpeners.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace practice {
+
+namespace {
+
+bool isCompact()
+{
+    return bank::pv().ScreenMode == QLatin1String("800");
+}
+
+QLCDNumber *numberPanel(QWidget *parent, const QString &name)
+{
+    auto *panel = new QLCDNumber(5, parent);
+    panel->setObjectName(name);
+    panel->setSegmentStyle(QLCDNumber::Flat);
+    panel->setFixedHeight(34);
+    panel->setStyleSheet(QStringLiteral("QLCDNumber { background: #10283f; color: #7fe0ff; border: 2px solid #6d8fb5;"
+                                        " border-radius: 4px; }"));
+    return panel;
+}
+
+} // namespace
+
+TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm)
+{
+    setObjectName(QStringLiteral("Frmkmmc"));
+    setWindowTitle(QStringLiteral("科目名称"));
+    setProperty("examdeskWindow", true);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(ui::windowStyleSheet() +
+                  QStringLiteral("QTableView { background: white; alternate-background-color: #f1f6fc;"
+                                 " selection-background-color: #2b6ebe; selection-color: white;"
+                                 " gridline-color: #d3dfec; border: 1px solid #9db4cf; }"
+                                 "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                 " stop:0 #f6f9fd, stop:1 #d6e2ef); border: none; border-right: 1px solid #b4c6da;"
+                                 " border-bottom: 1px solid #9db4cf; padding: 3px; color: #1d4f86;"
+                                 " font-weight: bold; }"));
+    const bool compact = isCompact();
+    setFixedSize(compact ? QSize(761, 480) : QSize(940, 600));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    outer->addWidget(ui::titleStrip(this, QStringLiteral("章节练习 — 科目名称")));
+    auto *body = new QGridLayout;
+    body->setContentsMargins(10, 8, 10, 10);
+    body->setHorizontalSpacing(10);
+    body->setVerticalSpacing(8);
+    outer->addLayout(body, 1);
+
+    QFrame *chapters =
+        ui::board(this, QStringLiteral("chapterBoard"), QStringLiteral("chapterHeading"), QStringLiteral("章节目录"));
+    DBGrid1 = new QTableView(chapters);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_model =
+        new ui::DatasetModel(&dm.Cn1Table_kmmc,
+                             {{QStringLiteral("C2"), QStringLiteral("章节名称")},
+                              {QStringLiteral("C3"), QStringLiteral("习题数目"), Qt::AlignCenter},
+                              {QStringLiteral("C4"), QStringLiteral("已做题数"), Qt::AlignCenter},
+                              {QStringLiteral("D1"), QStringLiteral("已做道次"), Qt::AlignCenter},
+                              {QStringLiteral("D2"), QStringLiteral("做错道次"), Qt::AlignCenter},
+                              {QStringLiteral("C6"), QStringLiteral("综合成绩"), Qt::AlignRight | Qt::AlignVCenter}},
+                             this);
+    DBGrid1->setModel(m_model);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(compact ? 20 : 24);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    QFont gridFont = DBGrid1->font();
+    gridFont.setPixelSize(compact ? 12 : 14);
+    DBGrid1->setFont(gridFont);
+    DBGrid1->setColumnWidth(0, compact ? 308 : 370);
+    for (int c = 1; c < 6; ++c)
+        DBGrid1->setColumnWidth(c, compact ? 50 : 65);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    chapters->layout()->addWidget(DBGrid1);
+    body->addWidget(chapters, 0, 0, 2, 1);
+    body->setColumnStretch(0, 1);
+
+    QFrame *side =
+        ui::board(this, QStringLiteral("sideBoard"), QStringLiteral("sideHeading"), QStringLiteral("评语板"));
+    side->setFixedWidth(compact ? 130 : 160);
+    auto *sideLayout = static_cast<QVBoxLayout *>(side->layout());
+    const auto heading = [side, sideLayout](const QString &text) {
+        QLabel *l = ui::label(side, QString(), text);
+        l->setStyleSheet(QStringLiteral("color: #333;"));
+        sideLayout->addWidget(l);
+    };
+    heading(QStringLiteral("总习题数"));
+    epNum_all = numberPanel(side, QStringLiteral("epNum_all"));
+    sideLayout->addWidget(epNum_all);
+    heading(QStringLiteral("已做题道次"));
+    epNum_ok = numberPanel(side, QStringLiteral("epNum_ok"));
+    sideLayout->addWidget(epNum_ok);
+    heading(QStringLiteral("做错题道次"));
+    epNum_Err = numberPanel(side, QStringLiteral("epNum_Err"));
+    sideLayout->addWidget(epNum_Err);
+    heading(QStringLiteral("综合成绩"));
+    Lb_fs = ui::label(side, QStringLiteral("Lb_fs"), QStringLiteral("分数"));
+    Lb_fs->setAlignment(Qt::AlignCenter);
+    Lb_fs->setStyleSheet(QStringLiteral("color: #b02418; font-size: 22px; font-weight: bold;"));
+    sideLayout->addWidget(Lb_fs);
+    sideLayout->addStretch();
+    body->addWidget(side, 0, 1);
+
+    auto *buttons = new QGridLayout;
+    buttons->setSpacing(6);
+    SpeedButton1 = ui::textButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("练习新题"));
+    SpeedButton2 = ui::textButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("错题重做"));
+    SpeedButton3 = ui::textButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("习题重温"));
+    SpeedButton5 = ui::textButton(this, QStringLiteral("SpeedButton5"), QStringLiteral("试题录入"));
+    SpeedButton4 = ui::textButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("设置"));
+    SpeedButton6 = ui::textButton(this, QStringLiteral("SpeedButton6"), QStringLiteral("关闭"));
+    SpeedButton1->setProperty("Tag", 1);
+    SpeedButton2->setProperty("Tag", 2);
+    SpeedButton3->setProperty("Tag", 3);
+    const QList<QPushButton *> all = {SpeedButton1, SpeedButton2, SpeedButton3,
+                                      SpeedButton5, SpeedButton4, SpeedButton6};
+    for (int i = 0; i < all.size(); ++i) {
+        all[i]->setMinimumHeight(compact ? 26 : 30);
+        buttons->addWidget(all[i], i / 2, i % 2);
+    }
+    body->addLayout(buttons, 1, 1);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { epEfButton1Click(PracticeMode::New); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { epEfButton1Click(PracticeMode::Wrong); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { epEfButton1Click(PracticeMode::Review); });
+    connect(SpeedButton5, &QPushButton::clicked, this, &TFrmkmmc::epEfButton6Click);
+    connect(SpeedButton4, &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
+    connect(SpeedButton6, &QPushButton::clicked, this, &QWidget::close);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmkmmc::DBGrid1DblClick);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followGrid(); });
+    connect(m_model, &ui::DatasetModel::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && DBGrid1->currentIndex().row() != row)
+            DBGrid1->selectRow(row);
+    });
+}
+
+TFrmkmmc::~TFrmkmmc() = default;
+
+void TFrmkmmc::setVisible(bool visible)
+{
+    // While a practice run is on the browser steps aside without ending its own modal run.
+    if (m_childRunning)
+        QWidget::setVisible(visible);
+    else
+        QDialog::setVisible(visible);
+}
+
+void TFrmkmmc::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrmkmmc::FormShow()
+{
+    shell::WaitCursor wait;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
+    if (!kmmc.active())
+        kmmc.open();
+    kmmc.first();
+    kmmc.setFiltered(false);
+    kmmc.setFilter(QStringLiteral("c1<>'xx'"));
+    kmmc.setFiltered(true);
+
+    const ChapterTotals totals = ReadChapterTotals(m_dm);
+    epNum_all->display(int(totals.shownQuestions()));
+    epNum_ok->display(int(std::min<qint64>(totals.answers, 99999)));
+    epNum_Err->display(int(std::min<qint64>(totals.wrong, 99999)));
+    if (const auto score = totals.scoreText())
+        Lb_fs->setText(*score);
+
+    if (!LastChapterCode.isEmpty())
+        kmmc.locate(QStringLiteral("C1"), LastChapterCode, Qt::CaseInsensitive);
+    if (kmmc.recNo() > 0)
+        DBGrid1->selectRow(kmmc.recNo() - 1);
+    DBGrid1->setFocus();
+}
+
+void TFrmkmmc::followGrid()
+{
+    const int row = DBGrid1->currentIndex().row();
+    bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
+    if (row >= 0 && kmmc.active() && kmmc.recNo() != row + 1)
+        kmmc.setRecNo(row + 1);
+}
+
+QString TFrmkmmc::currentCode() const
+{
+    return m_dm.Cn1Table_kmmc.text(QStringLiteral("C1"));
+}
+
+void TFrmkmmc::epEfButton1Click(PracticeMode mode)
+{
+    launch(mode, false);
+}
+
+void TFrmkmmc::DBGrid1DblClick()
+{
+    launch(PracticeMode::New, true);
+}
+
+void TFrmkmmc::launch(PracticeMode mode, bool fromGrid)
+{
+    bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
+    if (!kmmc.active() || kmmc.isEmpty())
+        return;
+    followGrid();
+    const QString code = currentCode();
+    LastChapterCode = code;
+    if (isSubjectCode(code)) {
+        shell::Dialogs::message(this, QMessageBox::Information, QStringLiteral("提示"),
+                                QStringLiteral("请选择具体章节目录！"));
+        return;
+    }
+    bank::pv().PracticeSql = ChapterPracticeSql(code, mode, fromGrid);
+
+    std::unique_ptr<TFrmLxxt> window;
+    bool loaded = false;
+    {
+        shell::WaitCursor wait;
+        window = std::make_unique<TFrmLxxt>(m_dm, parentWidget());
+        try {
+            loaded = window->LoadQuestionSet();
+        } catch (...) {
+            window.reset();
+            throw;
+        }
+    }
+    if (loaded) {
+        m_childRunning = true;
+        hide();
+        try {
+            shell::Dialogs::exec(*window);
+        } catch (...) {
+            window.reset();
+            show();
+            m_childRunning = false;
+            throw;
+        }
+        window.reset();
+        show();
+        m_childRunning = false;
+        return;
+    }
+    window.reset();
+    const EmptySetNotice notice = emptySetNotice(mode, fromGrid);
+    ui::ShowDlg(QStringLiteral("提示"), notice.text, 1, notice.iconPage, QStringLiteral("NO"));
+}
+
+void TFrmkmmc::epEfButton5Click()
+{
+    bank::pv().ConfigLayout = 0;
+    if (ui::openers().settings)
+        ui::openers().settings(this);
+}
+
+void TFrmkmmc::epEfButton6Click()
+{
+    bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
+    if (!kmmc.active() || kmmc.isEmpty())
+        return;
+    followGrid();
+    const QString code = currentCode();
+    if (isSubjectCode(code)) {
+        shell::Dialogs::message(this, QMessageBox::Information, QStringLiteral("提示"),
+                                QStringLiteral("请选择具体章节目录！"));
+        return;
+    }
+    if (!ui::openers().questionEntry)
+        return;
+    LastChapterCode = code;
+    int saved = 0;
+    try {
+        saved = ui::openers().questionEntry(this, code, kmmc.text(QStringLiteral("C2")));
+        kmmc.requery();
+        kmmc.locate(QStringLiteral("C1"), code, Qt::CaseInsensitive);
+        epNum_all->display(int(std::min<qint64>(epNum_all->intValue() + saved, 10000)));
+    } catch (const std::exception &e) {
+        qWarning("question entry: %s", e.what());
+        shell::Dialogs::message(this, QMessageBox::Warning, QStringLiteral("提示"),
+                                QStringLiteral("录入试题后出现异常!"));
+    }
+}
+
+void TFrmkmmc::closeEvent(QCloseEvent *event)
+{
+    m_dm.Cn1Table_kmmc.close();
+    m_dm.Cn1Query1.close();
+    QDialog::closeEvent(event);
+}
+
+} // namespace practice

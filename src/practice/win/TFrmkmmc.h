@@ -1,0 +1,70 @@
+#pragma once
+
+#include "practice/PracticeSelection.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLCDNumber;
+class QPushButton;
+class QTableView;
+
+namespace bank {
+class TDM1;
+}
+namespace ui {
+class DatasetModel;
+}
+
+namespace practice {
+
+// The chapter browser: the subject and chapter tree with the candidate's counters, the totals on the side board,
+// and the start of a practice run in one of three modes, of question entry and of the settings.
+class TFrmkmmc : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFrmkmmc)
+
+public:
+    explicit TFrmkmmc(bank::TDM1 &dm, QWidget *parent = nullptr);
+    ~TFrmkmmc() override;
+
+    // Runs on every show: the filter, the totals, and the chapter last chosen selected again.
+    void FormShow();
+    // The practice launch of the three mode buttons and of a double-click on the grid.
+    void epEfButton1Click(PracticeMode mode);
+    void DBGrid1DblClick();
+    void epEfButton5Click(); // settings
+    void epEfButton6Click(); // question entry
+
+    QString LastChapterCode;
+
+    QTableView *DBGrid1;
+    QLCDNumber *epNum_all;
+    QLCDNumber *epNum_ok;
+    QLCDNumber *epNum_Err;
+    QLabel *Lb_fs;
+    QPushButton *SpeedButton1;
+    QPushButton *SpeedButton2;
+    QPushButton *SpeedButton3;
+    QPushButton *SpeedButton4;
+    QPushButton *SpeedButton5;
+    QPushButton *SpeedButton6;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void launch(PracticeMode mode, bool fromGrid);
+    QString currentCode() const;
+    void followGrid();
+
+    bank::TDM1 &m_dm;
+    ui::DatasetModel *m_model;
+    bool m_childRunning = false;
+};
+
+} // namespace practice

@@ -1,0 +1,99 @@
+#include "ui/QuestionTextPanes.h"
+
+#include "bank/TDM1.h"
+#include "ui/AnswerPanel.h"
+#include "ui/DbRichView.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+constexpr int LowerDefault = 150;
+constexpr int HandleWidth = 6;
+constexpr int StemIdLength = 16;
+} // namespace
+
+QuestionTextPanes::QuestionTextPanes(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FlatSplitter1 = new QSplitter(Qt::Vertical, this);
+    FlatSplitter1->setObjectName(QStringLiteral("FlatSplitter1"));
+    FlatSplitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: #9db4cf; }"));
+    Re1 = new DbRichView(FlatSplitter1);
+    Re1->setObjectName(QStringLiteral("Re1"));
+    Re2 = new DbRichView(FlatSplitter1);
+    Re2->setObjectName(QStringLiteral("Re2"));
+    FlatSplitter1->addWidget(Re1);
+    FlatSplitter1->addWidget(Re2);
+    FlatSplitter1->setCollapsible(0, false);
+    layout->addWidget(FlatSplitter1);
+    collapseLower();
+    Panel2 = new AnswerPanel(this);
+}
+
+int QuestionTextPanes::lowerHeight() const
+{
+    if (FlatSplitter1->handleWidth() <= 0)
+        return 0;
+    return FlatSplitter1->sizes().value(1);
+}
+
+void QuestionTextPanes::setLowerHeight(int height)
+{
+    FlatSplitter1->setHandleWidth(HandleWidth);
+    const int total = std::max(FlatSplitter1->height() - HandleWidth, height + 40);
+    FlatSplitter1->setSizes({total - height, height});
+}
+
+void QuestionTextPanes::collapseLower()
+{
+    FlatSplitter1->setHandleWidth(0);
+    FlatSplitter1->setSizes({1, 0});
+}
+
+QuestionTextPanes::TextResult QuestionTextPanes::ShowQuestionText(bank::TDM1 &dm, const QString &questionId)
+{
+    try {
+        bank::Dataset &text = dm.cn1query_nr;
+        text.close();
+        text.setQuery(QStringLiteral("SELECT * FROM tab_exer WHERE a1=?"), {questionId}, QStringLiteral("tab_exer"));
+        text.open();
+        if (questionId.contains(QLatin1Char('-'))) {
+            if (lowerHeight() <= 0)
+                setLowerHeight(LowerDefault);
+            bank::Dataset &stem = dm.Cn1Query2;
+            stem.close();
+            stem.setQuery(QStringLiteral("SELECT * FROM tab_title WHERE A1=?"), {questionId.left(StemIdLength)},
+                          QStringLiteral("tab_title"));
+            stem.open();
+            Re1->bind(&stem, QStringLiteral("A15"));
+            Re2->bind(&text, QStringLiteral("A15"));
+        } else {
+            collapseLower();
+            Re1->bind(&text, QStringLiteral("A15"));
+            Re2->bind(nullptr, QString());
+        }
+        return text.isEmpty() ? TextResult::NotFound : TextResult::Shown;
+    } catch (const std::exception &) {
+        return TextResult::Failed;
+    }
+}
+
+void QuestionTextPanes::openAnswerPanel(bool fullHeight)
+{
+    Panel2->move(0, 0);
+    Panel2->slideOpen(width(), fullHeight ? height() : std::min(height(), 220));
+}
+
+void QuestionTextPanes::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (Panel2->isOpen())
+        Panel2->resize(width(), Panel2->height() > height() ? height() : Panel2->height());
+}
+
+} // namespace ui

@@ -1,0 +1,118 @@
+#include "ui/Style.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+QString windowStyleSheet()
+{
+    return QStringLiteral(
+        "QWidget[examdeskWindow=\"true\"] { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f3f7fc,"
+        " stop:1 #d9e5f2); }"
+        "QFrame#windowFrame { border: 1px solid #4a6a8c; background: transparent; }"
+        "QWidget#titleStrip { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3d6ea5, stop:1 #24507f); }"
+        "QLabel#titleCaption { color: white; font-weight: bold; background: transparent; }"
+        "QFrame[board=\"true\"] { background: rgba(255,255,255,200); border: 1px solid #9db4cf; border-radius: 6px; }"
+        "QLabel[boardHeading=\"true\"] { color: #1d4f86; font-weight: bold; background: transparent; border: none; }"
+        "QFrame[board=\"true\"] QLabel { background: transparent; border: none; }"
+        "QPushButton[textButton=\"true\"] { border: 1px solid #7f9dbf; border-radius: 5px; padding: 3px 10px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d3e1f0); color: black; }"
+        "QPushButton[textButton=\"true\"]:hover { color: #0040c0; border-color: #2b6ebe; }"
+        "QPushButton[textButton=\"true\"]:pressed { background: #b9cde4; }"
+        "QPushButton[textButton=\"true\"]:disabled { color: rgb(128,128,128); border-color: #b4c3d4;"
+        " background: #e6edf5; }"
+        "QPushButton[flatButton=\"true\"] { border: none; background: transparent; color: #1d4f86; padding: 1px 4px; }"
+        "QPushButton[flatButton=\"true\"]:hover { color: #0040c0; text-decoration: underline; }"
+        "QPushButton[flatButton=\"true\"]:disabled { color: rgb(128,128,128); }"
+        "QTextBrowser, QPlainTextEdit, QTextEdit { background: white; border: 1px solid #9db4cf; }");
+}
+
+QPushButton *textButton(QWidget *parent, const QString &objectName, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setProperty("textButton", true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus); // the window keeps the keys for the answer pad
+    return button;
+}
+
+QPushButton *flatButton(QWidget *parent, const QString &objectName, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setProperty("flatButton", true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QFrame *board(QWidget *parent, const QString &objectName, const QString &headingName, const QString &heading)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(objectName);
+    frame->setProperty("board", true);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
+    auto *title = new QLabel(heading, frame);
+    title->setObjectName(headingName);
+    title->setProperty("boardHeading", true);
+    layout->addWidget(title);
+    return frame;
+}
+
+QLabel *label(QWidget *parent, const QString &objectName, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    return l;
+}
+
+namespace {
+
+// Moves the frameless window it belongs to while the candidate drags it.
+class DragStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+        m_dragging = event->button() == Qt::LeftButton;
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_dragging)
+            window()->move(event->globalPosition().toPoint() - m_grab);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_dragging = false; }
+
+private:
+    QPoint m_grab;
+    bool m_dragging = false;
+};
+
+} // namespace
+
+QWidget *titleStrip(QWidget *window, const QString &caption)
+{
+    auto *strip = new DragStrip(window);
+    strip->setObjectName(QStringLiteral("titleStrip"));
+    strip->setAttribute(Qt::WA_StyledBackground);
+    strip->setFixedHeight(24);
+    auto *layout = new QVBoxLayout(strip);
+    layout->setContentsMargins(8, 0, 8, 0);
+    auto *text = new QLabel(caption, strip);
+    text->setObjectName(QStringLiteral("titleCaption"));
+    layout->addWidget(text);
+    return strip;
+}
+
+} // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace ui {
+
+// The look every window of the program shares: light blue-grey surfaces with a navy frame, boards as rounded
+// white panels with a heading, and text buttons whose disabled state is grey text (rgb 128,128,128), enabled
+// black with blue hover text. Windows take the sheet once; the helpers tag widgets so the sheet finds them.
+QString windowStyleSheet();
+
+// A text button of the windows' button rows (the "epEfTrBtn" kind).
+QPushButton *textButton(QWidget *parent, const QString &objectName, const QString &caption);
+// A small flat button (the group line's "<-上一组" / "下一组->").
+QPushButton *flatButton(QWidget *parent, const QString &objectName, const QString &caption);
+// A rounded panel with a heading label; returns the panel. The heading's objectName is headingName.
+QFrame *board(QWidget *parent, const QString &objectName, const QString &headingName, const QString &heading);
+// A label with an objectName, for the texts the windows set.
+QLabel *label(QWidget *parent, const QString &objectName, const QString &text = QString());
+// A frameless window's own title strip: the caption on the program's navy bar. Dragging it moves the window.
+QWidget *titleStrip(QWidget *window, const QString &caption);
+
+} // namespace ui

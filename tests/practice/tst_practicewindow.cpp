@@ -1,0 +1,453 @@
+#include "app/Program.h"
+#include "app/TFrmStart.h"
+#include "bank/Clock.h"
+#include "bank/Database.h"
+#include "bank/Dataset.h"
+#include "bank/ProgramValues.h"
+#include "bank/TDM1.h"
+#include "common/TestBank.h"
+#include "common/TestMain.h"
+#include "platform/rtf/RtfWriter.h"
+#include "platform/shell/Desktop.h"
+#include "platform/shell/Dialogs.h"
+#include "practice/PracticeSelection.h"
+#include "practice/win/TFrmBj.h"
+#include "practice/win/TFrmLxxt.h"
+#include "practice/win/TFrmkmmc.h"
+#include "ui/AnswerPad.h"
+#include "ui/AnswerPanel.h"
+#include "ui/ButtonBoards.h"
+#include "ui/DbRichView.h"
+#include "ui/PictureButton.h"
+#include "ui/Pictures.h"
+#include "ui/QuestionTextPanes.h"
+#include "ui/QuestionView.h"
+#include "ui/TimeGauge.h"
+
+#include <QFile>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace practice;
+using bank::pv;
+
+namespace {
+
+// A bank with `count` single-choice questions P001.. under section 010102 (besides the test bank's own), their
+// texts in tab_exer.
+void addQuestions(TestBank &bank, int count, int type = 61, int options = 4,
+                  const QString &prefix = QStringLiteral("P"))
+{
+    auto db = bank.openDirect();
+    bank::Transaction tx(*db);
+    for (int i = 1; i <= count; ++i) {
+        const QString id = prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        db->exec(
+            QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES (?,?,?,?,?,0,?)"),
+            {id, type == 65 ? QStringLiteral("ABD") : QStringLiteral("A"), options, QStringLiteral("010102"), type, i});
+        db->exec(QStringLiteral("INSERT INTO tab_exer (a1,a15,jx) VALUES (?,?,?)"),
+                 {id, richtext::plainToRtf(QStringLiteral("题目 ") + id),
+                  i % 2 ? QVariant(QByteArrayLiteral("jx")) : QVariant()});
+    }
+    tx.commit();
+}
+
+struct Run
+{
+    TestBank bank;
+    std::unique_ptr<bank::TDM1> dm;
+    std::unique_ptr<TFrmLxxt> window;
+
+    // Opens a run over a chapter in a mode and shows it.
+    bool start(const QString &chapter = QStringLiteral("010102"), PracticeMode mode = PracticeMode::New)
+    {
+        dm = std::make_unique<bank::TDM1>(bank.appPath());
+        pv().PracticeSql = ChapterPracticeSql(chapter, mode);
+        window = std::make_unique<TFrmLxxt>(*dm);
+        if (!window->LoadQuestionSet())
+            return false;
+        window->show();
+        return true;
+    }
+    ui::QuestionView &view() { return *window->view(); }
+    ui::AnswerPad &pad() { return *view().Notebook1; }
+    void pressNumber(int index) { view().fcBG_th->press(index); }
+    void pressOptions(const QString &letters)
+    {
+        for (const QChar c : letters)
+            pad().option(pad().page(), c.unicode() - u'A')->click();
+    }
+    QString labels(std::initializer_list<QLabel *> list)
+    {
+        QStringList texts;
+        for (QLabel *l : list)
+            texts << l->text();
+        return texts.join(QLatin1Char(' '));
+    }
+};
+
+} // namespace
+
+class TestPracticeWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
+        ui::AnswerPanel::setStepDelay(0);
+    }
+
+    void init()
+    {
+        bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        pv() = bank::ProgramValues();
+        pv().ScreenMode = QStringLiteral("1024");
+    }
+
+    void cleanup()
+    {
+        bank::Clock::setFixed(QDateTime());
+        QVERIFY2(!shell::Dialogs::hasQueued(), "a queued answer was not used");
+        shell::Dialogs::clearQueue();
+        shell::Dialogs::clearLog();
+    }
+
+    void groupsOfTwenty_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("lines"); // "groups questions group enabled-buttons" after each next group
+        QTest::newRow("20") << 20 << QStringList{"1 20 1 20"};
+        QTest::newRow("21") << 21 << QStringList{"2 21 1 20", "2 21 2 1"};
+        QTest::newRow("45") << 45 << QStringList{"3 45 1 20", "3 45 2 20", "3 45 3 5"};
+    }
+
+    void groupsOfTwenty()
+    {
+        QFETCH(int, count);
+        QFETCH(QStringList, lines);
+        Run run;
+        run.bank.openDirect()->exec(QStringLiteral("DELETE FROM tab_answ WHERE a10='010102'"));
+        addQuestions(run.bank, count);
+        QVERIFY(run.start());
+        ui::QuestionView &v = run.view();
+        for (int g = 0; g < lines.size(); ++g) {
+            int enabled = 0;
+            for (int i = 0; i < 20; ++i)
+                enabled += v.fcBG_th->button(i)->isEnabled();
+            QCOMPARE(
+                QStringLiteral("%1 %2").arg(run.labels({v.groupsLabel, v.questionsLabel, v.groupLabel})).arg(enabled),
+                lines[g]);
+            // The first question of every group is number 1 of its group, and the run's record g * 20 + 1.
+            QCOMPARE(v.Label12->text(), QStringLiteral("1"));
+            QCOMPARE(run.window->CurrentRecNo, g * 20 + 1);
+            QCOMPARE(v.FlatSpeedButton1->isEnabled(), g > 0);
+            QCOMPARE(v.FlatSpeedButton2->isEnabled(), g + 1 < lines.size());
+            if (g + 1 < lines.size())
+                v.FlatSpeedButton2->click();
+        }
+        // Positions count within the group; "下一题" past the group's end opens the next group, "上一题" at
+        // a group's start goes back to the question before it.
+        if (lines.size() > 1) {
+            for (int g = 1; g < lines.size(); ++g)
+                v.FlatSpeedButton1->click();
+            run.pressNumber(19);
+            QCOMPARE(v.Label12->text(), QStringLiteral("20"));
+            v.epEfTrBtn2->click();
+            QCOMPARE(run.window->CurrentRecNo, 21);
+            QCOMPARE(v.groupLabel->text(), QStringLiteral("2"));
+            v.epEfTrBtn1->click();
+            QCOMPARE(run.window->CurrentRecNo, 20);
+            QCOMPARE(v.groupLabel->text(), QStringLiteral("1"));
+        }
+        run.window->close();
+    }
+
+    void storedRunAnswerPressesItsOptions()
+    {
+        Run run;
+        addQuestions(run.bank, 2, 65, 4);
+        QVERIFY(run.start(QStringLiteral("010102")));
+        ui::QuestionView &v = run.view();
+        QCOMPARE(run.window->CurrentRecNo, 1);
+        // Q3 (single choice) comes first; the multiple-choice questions follow.
+        run.pressNumber(1);
+        QCOMPARE(run.pad().page(), bank::AnswerPage::Multiple);
+        QVERIFY(!run.pad().option(bank::AnswerPage::Multiple, 4)->isVisible()); // 4 options hide E and F
+        QVERIFY(!run.pad().option(bank::AnswerPage::Multiple, 5)->isVisible());
+        run.pressOptions(QStringLiteral("DBA"));
+        run.pressNumber(2);
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT e2_1 FROM tab_answ WHERE a1='P001'")).toString(),
+                 QStringLiteral("ABD"));
+        QCOMPARE(v.fcBG_th->button(1)->normalPicture().toImage(), v.ImgRight.toImage());
+        run.pressNumber(1);
+        QCOMPARE(run.pad().answerText(), QStringLiteral("ABD"));
+        const auto pressed = run.pad().pressed();
+        QCOMPARE(QList<bool>(pressed.begin(), pressed.end()), QList<bool>({true, true, false, true, false, false}));
+        // Releasing every option and moving away empties the mark; the count stays.
+        run.pressOptions(QStringLiteral("ABD"));
+        run.pressNumber(0);
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT e2_1||'/'||e3 FROM tab_answ WHERE a1='P001'")).toString(),
+                 QStringLiteral("/1"));
+        QCOMPARE(v.fcBG_th->button(1)->normalPicture().toImage(), v.ImgUp.toImage());
+        run.window->close();
+    }
+
+    void finishAnswerPanelAndButtons()
+    {
+        Run run;
+        run.bank.openDirect()->execScript(
+            QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES ('T74','A',2,'010102',74,0,9);"
+                           "INSERT INTO tab_exer (a1,a15,jx) VALUES ('Q3',NULL,'expl'),('T74',NULL,NULL);"));
+        QVERIFY(run.start());
+        ui::QuestionView &v = run.view();
+        QVERIFY(!v.epEfTrBtn6->isEnabled());
+        QVERIFY(!run.window->epEfTrBtn4->isEnabled());
+        shell::Dialogs::queueResult(3);
+        v.epEfTrBtn3->click(); // nothing on the pad
+        QCOMPARE(shell::Dialogs::log().value(0), QStringLiteral("提示|请先做出答案！"));
+        run.pressOptions(QStringLiteral("B"));
+        v.epEfTrBtn3->click();
+        QVERIFY(v.epEfTrBtn6->isEnabled());
+        QVERIFY(run.window->epEfTrBtn4->isEnabled()); // Q3 has an explanation
+        QVERIFY(run.window->epEfTrBtn9->isEnabled()); // and a knowledge point
+        QCOMPARE(v.fcBG_th->button(0)->pressedPicture().toImage(), v.ImgDownWrong.toImage());
+
+        v.epEfTrBtn6->click();
+        QCOMPARE(v.epEfTrBtn6->text(), QStringLiteral("返回"));
+        QVERIFY(v.Panel1->Panel2->isOpen());
+        QCOMPARE(v.Panel1->Panel2->width(), v.Panel1->width());
+        QCOMPARE(v.Panel1->Panel2->Lb_answtip->text(), QStringLiteral("很遗憾，做错了，请继续努力！"));
+        QCOMPARE(v.Panel1->Panel2->Memo2->toPlainText(), QStringLiteral("C"));
+        v.epEfTrBtn6->click();
+        QVERIFY(!v.Panel1->Panel2->isOpen());
+        v.epEfTrBtn6->click();
+        // Another question shuts the panel at once; type 74 has no pad and never offers the answer.
+        run.pressNumber(1);
+        QVERIFY(!v.Panel1->Panel2->isOpen());
+        QCOMPARE(v.epEfTrBtn6->text(), QStringLiteral("答案"));
+        QVERIFY(!run.pad().isEnabled());
+        shell::Dialogs::queueResult(3);
+        v.epEfTrBtn3->click();
+        QVERIFY(!v.epEfTrBtn6->isEnabled());
+        run.window->close();
+    }
+
+    void stemKeepsTheDraggedHeights()
+    {
+        Run run;
+        run.bank.openDirect()->execScript(QStringLiteral(
+            "INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES ('CASE000000000001-1','A',4,'010102',66,0,2),"
+            " ('CASE000000000001-2','B',4,'010102',66,0,3);"
+            "INSERT INTO tab_title (A1,a15) VALUES ('CASE000000000001','stem');"
+            "INSERT INTO tab_exer (a1,a15) VALUES ('CASE000000000001-1','one'),('CASE000000000001-2','two');"));
+        QVERIFY(run.start());
+        ui::QuestionTextPanes &panes = *run.view().Panel1;
+        QCOMPARE(panes.lowerHeight(), 0);
+        run.pressNumber(1);
+        QCOMPARE(panes.lowerHeight(), 150);
+        QCOMPARE(panes.Re1->toPlainText(), QStringLiteral("stem"));
+        QCOMPARE(panes.Re2->toPlainText(), QStringLiteral("one"));
+        panes.setLowerHeight(90);
+        run.pressNumber(2);
+        QCOMPARE(panes.lowerHeight(), 90);
+        QCOMPARE(panes.Re2->toPlainText(), QStringLiteral("two"));
+        run.pressNumber(0);
+        QCOMPARE(panes.lowerHeight(), 0);
+        run.window->close();
+    }
+
+    void keysActOnTheirPagesOnly()
+    {
+        Run run;
+        run.bank.openDirect()->execScript(
+            QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES ('C1','AB',4,'010102',66,0,2),"
+                           " ('S2','B',4,'010102',61,0,3)"));
+        QVERIFY(run.start());
+        // Q3 single choice: B presses, C moves the choice, Enter goes to the next question.
+        QTest::keyClick(run.window.get(), Qt::Key_B);
+        QTest::keyClick(run.window.get(), Qt::Key_C);
+        QCOMPARE(run.pad().answerText(), QStringLiteral("C"));
+        QTest::keyClick(run.window.get(), Qt::Key_Return);
+        QCOMPARE(run.window->CurrentRecNo, 2);
+        // S2 then C1 (type 66): on the comprehensive page no key does anything.
+        QTest::keyClick(run.window.get(), Qt::Key_Return);
+        QCOMPARE(run.pad().page(), bank::AnswerPage::Comprehensive);
+        QTest::keyClick(run.window.get(), Qt::Key_A);
+        QTest::keyClick(run.window.get(), Qt::Key_Backspace);
+        QCOMPARE(run.pad().answerText(), QString());
+        QCOMPARE(run.window->CurrentRecNo, 3);
+        run.window->close();
+    }
+
+    void timerRunsOutAndMarksTheQuestion()
+    {
+        Run run;
+        QVERIFY(run.start());
+        QCOMPARE(run.window->Timer1.interval(), 600); // one minute of answer time for single choice
+        ui::TimeGauge &gauge = *run.view().epIndiGauge1;
+        for (int i = 0; i < 66; ++i)
+            run.window->Timer1Timer();
+        QVERIFY(gauge.isRed());
+        shell::Dialogs::queueResult(3);
+        for (int i = 66; i < 100; ++i)
+            run.window->Timer1Timer();
+        QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("提示|到时间了")});
+        QVERIFY(!run.window->Timer1.isActive());
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT csbs FROM tab_answ WHERE a1='Q3'")).toString(),
+                 QStringLiteral("Y"));
+        run.window->close();
+    }
+
+    void voidingAndCancelling()
+    {
+        Run run;
+        QVERIFY(run.start());
+        QPushButton *button = run.window->epEfTrBtn10;
+        button->click();
+        QCOMPARE(run.view().Label21->text(), QStringLiteral("本题已被您作废！"));
+        QCOMPARE(button->text(), QStringLiteral("取消作废"));
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT f1||e2 FROM tab_answ WHERE a1='Q3'")).toString(),
+                 QStringLiteral("1zero"));
+        button->click();
+        QCOMPARE(run.view().Label21->text(), QStringLiteral("本题曾被作废，现已被您取消！"));
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT f1||e2 FROM tab_answ WHERE a1='Q3'")).toString(),
+                 QStringLiteral("0zero"));
+        run.window->close();
+    }
+
+    void closingCountsOnlyWhatIsOnThePad()
+    {
+        const auto counters = [](const TestBank &bank) {
+            return bank
+                .scalar(QStringLiteral("SELECT (SELECT count(*) FROM tab_rz)||'/'||D1 FROM tab_kmmc "
+                                       "WHERE C1='010102'"))
+                .toString();
+        };
+        {
+            Run run;
+            QVERIFY(run.start());
+            run.window->close();
+            QCOMPARE(counters(run.bank), QStringLiteral("0/0"));
+        }
+        Run run;
+        QVERIFY(run.start());
+        run.pressOptions(QStringLiteral("C"));
+        bank::Clock::advance(75);
+        run.window->close();
+        QCOMPARE(counters(run.bank), QStringLiteral("1/1"));
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT A2||'/'||A3||'/'||D1 FROM tab_rz")).toString(),
+                 QStringLiteral("1/0/00:01:15"));
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT C6 FROM tab_kmmc WHERE C1='010102'")).toString(),
+                 QStringLiteral("100.00"));
+    }
+
+    void notesAreSavedAsTyped()
+    {
+        Run run;
+        QVERIFY(run.start());
+        const QString note = QStringLiteral("它's \"引号\"\n第二行") + QString(10000, QLatin1Char('x'));
+        shell::Dialogs::queue([&](QDialog &dialog) {
+            auto &window = static_cast<TFrmBj &>(dialog);
+            window.DBMemo1->setPlainText(note);
+            dialog.close();
+            return 0;
+        });
+        run.window->epEfTrBtn5->click();
+        QCOMPARE(run.window->epEfTrBtn5->text(), QStringLiteral("有内容"));
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT a14 FROM tab_answ WHERE a1='Q3'")).toString(), note);
+        shell::Dialogs::queue([&](QDialog &dialog) {
+            static_cast<TFrmBj &>(dialog).DBMemo1->setPlainText(QStringLiteral("   "));
+            dialog.close();
+            return 0;
+        });
+        run.window->epEfTrBtn5->click();
+        QCOMPARE(run.window->epEfTrBtn5->text(), QStringLiteral("笔记"));
+        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT a14 FROM tab_answ WHERE a1='Q3'")).toString(),
+                 QStringLiteral("   "));
+        run.window->close();
+    }
+
+    // From the menu command to the day log: lx, a chapter, a new-question run with one answer, closing.
+    void aRunFromTheMenuCountsIntoTheLog()
+    {
+        TestBank bank;
+        QDir(bank.appPath()).mkpath(QStringLiteral("pic"));
+        QFile::copy(QStringLiteral(EXAMDESK_SOURCE_DIR "/data/main.menu"),
+                    bank.appPath() + QStringLiteral("pic/main.menu"));
+        shell::Desktop::setScreen(QSize(1024, 768));
+        auto program = app::StartProgram(bank.appPath());
+        QVERIFY(program);
+        ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
+        bool ran = false;
+        // QCOMPARE returns on failure, so the checks run in a function of their own inside the responder.
+        const auto browse = [&](QDialog &dialog) {
+            auto &browser = static_cast<TFrmkmmc &>(dialog);
+            browser.show();
+            QCOMPARE(browser.epNum_all->intValue(), 4);
+            const int row = program->dm->Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("010101"))
+                                ? program->dm->Cn1Table_kmmc.recNo() - 1
+                                : -1;
+            browser.DBGrid1->selectRow(row);
+            shell::Dialogs::queue([&](QDialog &practice) {
+                auto &run = static_cast<TFrmLxxt &>(practice);
+                run.show();
+                ui::AnswerPad &pad = *run.view()->Notebook1;
+                pad.option(pad.page(), 0)->click(); // Q1: A, right
+                run.view()->epEfTrBtn3->click();
+                run.close();
+                ran = true;
+                return 0;
+            });
+            browser.SpeedButton1->click();
+            QCOMPARE(browser.epNum_ok->intValue(), 1);
+            QCOMPARE(browser.Lb_fs->text(), QStringLiteral("100.00"));
+            QCOMPARE(browser.LastChapterCode, QStringLiteral("010101"));
+            // The empty-set message of a mode.
+            shell::Dialogs::queueResult(3);
+            browser.SpeedButton2->click();
+            QCOMPARE(shell::Dialogs::log().last(), QStringLiteral("提示|本章节下没有错题！"));
+        };
+        shell::Dialogs::queue([&](QDialog &dialog) {
+            browse(dialog);
+            dialog.close();
+            return 0;
+        });
+        program->start->ShockwaveFlash1FSCommand(QStringLiteral("lx"));
+        QVERIFY(ran);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT A1||' '||A2||' '||A3||' '||B1||' '||B2 FROM tab_rz")).toString(),
+                 QStringLiteral("2026-12-13 1 0 1 0"));
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT group_concat(C1||':'||C4||'/'||D1, ' ') FROM tab_kmmc "
+                                            "WHERE D1>0"))
+                     .toString(),
+                 QStringLiteral("0:1/1 01:1/1 0101:1/1 010101:1/1"));
+        QCOMPARE(
+            bank.scalar(QStringLiteral("SELECT group_concat(ftid||':'||q1||q2||q4, ' ') FROM tab_rule")).toString(),
+            QStringLiteral("01010100001:110 01010100002:110 02010100001:000"));
+        shell::Desktop::setScreen(QSize());
+    }
+
+    void compactLayoutFits()
+    {
+        pv().ScreenMode = QStringLiteral("800");
+        Run run;
+        QVERIFY(run.start());
+        QVERIFY(run.window->width() <= 800 && run.window->height() <= 600);
+        // Every button of the row is inside the window and shows its caption whole.
+        for (QPushButton *b : run.window->findChildren<QPushButton *>()) {
+            if (!b->isVisible())
+                continue;
+            const QRect r(b->mapTo(run.window.get(), QPoint(0, 0)), b->size());
+            QVERIFY2(run.window->rect().contains(r), qPrintable(b->objectName()));
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->objectName()));
+        }
+        run.window->close();
+    }
+};
+
+EXAMDESK_TEST_MAIN(TestPracticeWindow)
+#include "tst_practicewindow.moc"
