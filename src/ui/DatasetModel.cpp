@@ -32,11 +32,16 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(m_columns.at(index.column()).alignment);
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && !m_decorator)
         return QVariant();
-    const QVariant value = m_dataset->valueAt(index.row(), m_fieldIndex.value(index.column(), -1));
+    QVariant value = m_dataset->valueAt(index.row(), m_fieldIndex.value(index.column(), -1));
     if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble());
+        value = QString::number(value.toDouble());
+    if (m_decorator) {
+        const QVariant decorated = m_decorator(index.row(), index.column(), role, value);
+        if (decorated.isValid() || role != Qt::DisplayRole)
+            return decorated;
+    }
     return value;
 }
 

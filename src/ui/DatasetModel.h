@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <functional>
+
 namespace ui {
 
 using bank::Dataset;
@@ -26,6 +28,10 @@ public:
     DatasetModel(Dataset *dataset, QList<Column> columns, QObject *parent = nullptr);
 
     Dataset *dataset() const { return m_dataset; }
+    // A window's say on how a cell shows (an indent, a font): given the row, column, role and the field's value,
+    // it returns what the view gets; an invalid result falls back to the plain value.
+    using Decorator = std::function<QVariant(int row, int column, int role, const QVariant &value)>;
+    void setDecorator(Decorator decorator) { m_decorator = std::move(decorator); }
     const QList<Column> &columns() const { return m_columns; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -44,6 +50,7 @@ private:
     QPointer<Dataset> m_dataset;
     QList<Column> m_columns;
     QList<int> m_fieldIndex;
+    Decorator m_decorator;
 };
 
 } // namespace ui

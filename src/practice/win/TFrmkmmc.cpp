@@ -58,7 +58,7 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
                                  " gridline-color: #d3dfec; border: 1px solid #9db4cf; }"
                                  "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                                  " stop:0 #f6f9fd, stop:1 #d6e2ef); border: none; border-right: 1px solid #b4c6da;"
-                                 " border-bottom: 1px solid #9db4cf; padding: 3px; color: #1d4f86;"
+                                 " border-bottom: 1px solid #9db4cf; padding: 3px 1px; color: #1d4f86;"
                                  " font-weight: bold; }"));
     const bool compact = isCompact();
     setFixedSize(compact ? QSize(761, 480) : QSize(940, 600));
@@ -86,6 +86,21 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
                               {QStringLiteral("D2"), QStringLiteral("做错道次"), Qt::AlignCenter},
                               {QStringLiteral("C6"), QStringLiteral("综合成绩"), Qt::AlignRight | Qt::AlignVCenter}},
                              this);
+    // The tree shows in the names: subjects bold, each deeper level of the code indented a step.
+    m_model->setDecorator([this](int row, int column, int role, const QVariant &value) -> QVariant {
+        if (column != 0)
+            return QVariant();
+        bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
+        const int depth = int(kmmc.valueAt(row, kmmc.fieldIndex(QStringLiteral("C1"))).toString().size());
+        if (role == Qt::DisplayRole)
+            return QString(QString(std::max(0, depth - 2), QLatin1Char(' ')) + value.toString());
+        if (role == Qt::FontRole && depth <= 2) {
+            QFont bold = DBGrid1->font();
+            bold.setBold(true);
+            return bold;
+        }
+        return QVariant();
+    });
     DBGrid1->setModel(m_model);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -98,10 +113,16 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
     QFont gridFont = DBGrid1->font();
     gridFont.setPixelSize(compact ? 12 : 14);
     DBGrid1->setFont(gridFont);
-    DBGrid1->setColumnWidth(0, compact ? 308 : 370);
-    for (int c = 1; c < 6; ++c)
-        DBGrid1->setColumnWidth(c, compact ? 50 : 65);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    QFont titleFont = gridFont;
+    titleFont.setPixelSize(compact ? 11 : 13);
+    DBGrid1->horizontalHeader()->setFont(titleFont);
+    // The chapter name takes what the counters leave; the counters keep their width.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 6; ++c) {
+        DBGrid1->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+        DBGrid1->setColumnWidth(c, compact ? 54 : 68);
+    }
+    DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chapters->layout()->addWidget(DBGrid1);
     body->addWidget(chapters, 0, 0, 2, 1);
     body->setColumnStretch(0, 1);
