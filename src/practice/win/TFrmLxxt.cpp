@@ -339,8 +339,11 @@ void TFrmLxxt::RecordAnswer(int rec, RecordMode mode, int last, int first)
     bank::Dataset &q = questions();
     q.setRecNo(rec);
     const QString answer = v.Notebook1->answerText();
+    // Passing over a question without touching the pad writes nothing.
+    const bool unchanged = answer.isEmpty() && q.text(QStringLiteral("e2_1")).isEmpty();
     try {
-        RecordQuestionAnswer(m_dm, q, answer);
+        if (!unchanged)
+            RecordQuestionAnswer(m_dm, q, answer);
     } catch (const std::exception &e) {
         reportError(e);
         return;

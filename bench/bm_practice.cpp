@@ -1,0 +1,152 @@
+// Speed of a practice run on the 50,000-question bank: starting a run over a large chapter, recording an answer
+// through the practice window, and moving to the next question with its texts loaded into the view.
+#include "bank/Clock.h"
+#include "bank/Database.h"
+#include "bank/Dataset.h"
+#include "bank/ProgramValues.h"
+#include "bank/Schema.h"
+#include "bank/TDM1.h"
+#include "bank/tool/SynthBank.h"
+#include "practice/PracticeSelection.h"
+#include "practice/QuestionSet.h"
+#include "practice/win/TFrmLxxt.h"
+#include "ui/AnswerPad.h"
+#include "ui/AnswerPanel.h"
+#include "ui/PictureButton.h"
+#include "ui/Pictures.h"
+#include "ui/QuestionView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("bench-key");
+
+// The synthetic bank is made once under the bench folder; every run works on a fresh copy of it, so what one run
+// records never changes the figures of the next.
+QString benchAppPath()
+{
+    static QTemporaryDir run;
+    static const QString path = [] {
+        QString cache = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
+        if (cache.isEmpty())
+            cache = QDir::tempPath() + QStringLiteral("/examdesk-bench");
+        QDir().mkpath(cache);
+        // Ten leaf chapters of about 5,000 questions each: the size of chapter a run may hold on a big bank.
+        const QString made = cache + QStringLiteral("/synth-bank-10-chapters.db");
+        if (!QFile::exists(made)) {
+            bank::SynthOptions options;
+            options.leafChapters = 10;
+            bank::writeSynthBank(made, kKey, options);
+        }
+        const QString dir = run.path() + QLatin1Char('/');
+        QDir().mkpath(dir + QStringLiteral("data"));
+        QFile ini(dir + QLatin1String(bank::Schema::kSettingsFile));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[General]\npassword=" + kKey + "\n");
+        ini.close();
+        QFile::copy(made, dir + QLatin1String(bank::Schema::kBankFile));
+        return dir;
+    }();
+    return path;
+}
+
+// The chapter whose question count is nearest to 5,000: what a candidate may well pick on a big bank.
+QString bigChapter(bank::TDM1 &dm, qint64 *count)
+{
+    bank::Statement stmt(dm.ADOCn1, QStringLiteral("SELECT C1, C3 FROM tab_kmmc WHERE length(C1)=6 "
+                                                   "ORDER BY abs(C3-5000) LIMIT 1"));
+    stmt.step();
+    *count = stmt.value(1).toLongLong();
+    return stmt.value(0).toString();
+}
+
+void BM_LoadQuestionSet(benchmark::State &state)
+{
+    bank::TDM1 dm(benchAppPath());
+    qint64 questions = 0;
+    const QString chapter = bigChapter(dm, &questions);
+    // A run's marks from the run before: some hundreds of questions answered.
+    dm.ADOCn1.exec(QStringLiteral("UPDATE tab_answ SET e2_1='A' WHERE rowid % 97 = 0"));
+    bank::pv().PracticeSql = practice::ChapterPracticeSql(chapter, practice::PracticeMode::Review);
+    for (auto _ : state) {
+        state.PauseTiming();
+        dm.ADOCn1.exec(QStringLiteral("UPDATE tab_answ SET e2_1='A' WHERE rowid % 97 = 0 AND e2_1=''"));
+        practice::TFrmLxxt window(dm);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(window.LoadQuestionSet());
+    }
+    bank::pv().PracticeSql = practice::ChapterPracticeSql(chapter, practice::PracticeMode::New);
+    state.counters["chapter_questions"] = double(questions);
+}
+BENCHMARK(BM_LoadQuestionSet)->Unit(benchmark::kMillisecond);
+
+// A window on a run over the big chapter, shown offscreen.
+struct OpenRun
+{
+    bank::TDM1 dm{benchAppPath()};
+    std::unique_ptr<practice::TFrmLxxt> window;
+    OpenRun()
+    {
+        qint64 questions = 0;
+        bank::pv().PracticeSql = practice::ChapterPracticeSql(bigChapter(dm, &questions), practice::PracticeMode::New);
+        window = std::make_unique<practice::TFrmLxxt>(dm);
+        window->LoadQuestionSet();
+        window->show();
+    }
+    ~OpenRun() { window->close(); }
+};
+
+void BM_PracticeRecordAnswer(benchmark::State &state)
+{
+    OpenRun run;
+    practice::TFrmLxxt &w = *run.window;
+    ui::AnswerPad &pad = *w.view()->Notebook1;
+    const int count = run.dm.Cn1Query_tm.recordCount();
+    int i = 0;
+    for (auto _ : state) {
+        const int rec = i % count + 1;
+        // Alternate the answer so that every recording is a change within the run and is counted in full.
+        pad.setPage(bank::AnswerPage::Single);
+        pad.prepare(4, (i / count) % 2 ? QStringLiteral("B") : QStringLiteral("A"));
+        w.RecordAnswer(rec, practice::TFrmLxxt::RecordMode::rmSilent, 0, 0);
+        ++i;
+    }
+}
+BENCHMARK(BM_PracticeRecordAnswer)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowQuestion(benchmark::State &state)
+{
+    OpenRun run;
+    practice::TFrmLxxt &w = *run.window;
+    const int count = std::min(run.dm.Cn1Query_tm.recordCount(), 2000);
+    int i = 1;
+    for (auto _ : state) {
+        const int to = i % count + 1;
+        w.GoToQuestion(w.CurrentRecNo, to, 0, to);
+        ++i;
+    }
+}
+BENCHMARK(BM_ShowQuestion)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
+    ui::AnswerPanel::setStepDelay(0);
+    bank::pv().ScreenMode = QStringLiteral("1024");
+    bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
