@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/WindowHooks.h"
+
 #include "platform/shell/Dialogs.h"
 #include "app/MenuFile.h"
 #include "bank/TDM1.h"
@@ -14,6 +16,7 @@ Program::Program() = default;
 
 Program::~Program()
 {
+    RemoveWindowHooks();
     ui::setFrmDlg(nullptr);
     ui::setFrmProgress(nullptr);
 }
@@ -39,6 +42,7 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
                                 QStringLiteral("无法连接数据库！"));
         return nullptr;
     }
+    InstallWindowHooks(*program->dm);
     program->start = std::make_unique<TFrmStart>(*program->dm, menu);
     if (!program->start->created())
         return nullptr;

@@ -9,6 +9,7 @@
 #include "bank/TDM1.h"
 #include "app/TFrmAbout.h"
 #include "platform/shell/Modal.h"
+#include "knowledge/win/TfrmLawsFaGui.h"
 #include "practice/win/TFrmkmmc.h"
 
 #include <QApplication>
@@ -127,8 +128,8 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
     };
     // In the order the table is tested; windows of later stages plug in here.
     const Entry table[] = {
-        {"ksdg", [] {}},
-        {"zsd", [] {}},
+        {"ksdg", [this] { knowledgeBrowser(); }},
+        {"zsd", [this] { knowledgeBrowser(); }},
         {"lx", browser(1)},
         {"lx2", browser(2)},
         {"lx3", browser(3)},
@@ -172,6 +173,11 @@ void TFrmStart::refreshStatus()
 void TFrmStart::openPage(const QString &relativePath)
 {
     shell::Desktop::open(pv().AppPath + relativePath);
+}
+
+void TFrmStart::knowledgeBrowser()
+{
+    shell::openModal<knowledge::TfrmLawsFaGui>(shell::Cursor::HourglassWhileLoading, m_dm, this);
 }
 
 void TFrmStart::about()

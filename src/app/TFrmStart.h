@@ -45,6 +45,7 @@ private:
     void refreshStatus();
     void openPage(const QString &relativePath);
     void about();
+    void knowledgeBrowser();
     void quit();
     void mnks(int subject);
 

@@ -35,6 +35,13 @@ struct Folder
     }
 };
 
+// Commands that open a modal window, which the tests close at once.
+bool opensWindow(const QString &command)
+{
+    static const QStringList windows = {"lx", "lx2", "lx3", "lx4", "lx5", "zsd", "ksdg"};
+    return windows.contains(command);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -132,8 +139,8 @@ private slots:
                                    "szks", "rz",  "tj",   "sj",    "music", "sztime", "fg",   "lxfs",
                                    "help", "cj",  "mnks", "mnks2", "mnks3", "mnks4",  "mnks5"};
         for (const QString &name : names) {
-            if (name.startsWith(QLatin1String("lx")) && name != QLatin1String("lxfs"))
-                shell::Dialogs::queueResult(0); // the chapter browser
+            if (opensWindow(name))
+                shell::Dialogs::queueResult(0);
             start.ShockwaveFlash1FSCommand(name, QStringLiteral("ignored"));
         }
         QCOMPARE(handled.size(), names.size());
@@ -169,7 +176,7 @@ private slots:
                 continue;
             QPushButton *button = program->start->ShockwaveFlash1->entryButton(command);
             QVERIFY2(button, qPrintable(command));
-            if (command.startsWith(QLatin1String("lx")) && command != QLatin1String("lxfs"))
+            if (opensWindow(command))
                 shell::Dialogs::queueResult(0);
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(handled.last().at(0).toString(), command);

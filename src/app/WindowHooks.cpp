@@ -1,0 +1,47 @@
+#include "app/WindowHooks.h"
+
+#include "bank/TDM1.h"
+#include "knowledge/win/TfrmAnswFagui.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/WaitCursor.h"
+#include "practice/win/TFrmRuleLxxt.h"
+#include "ui/QuestionView.h"
+#include "ui/WindowOpeners.h"
+
+#include <QLabel>
+
+#include <memory>
+
+namespace app {
+
+void InstallWindowHooks(bank::TDM1 &dm)
+{
+    ui::WindowOpeners &hooks = ui::openers();
+    hooks.questionPoints = [&dm](QWidget *owner, const QString &questionId) {
+        knowledge::TfrmAnswFagui window(dm, owner);
+        if (!window.LoadPoints(questionId))
+            return false;
+        shell::Dialogs::exec(window);
+        return true;
+    };
+    hooks.pointPractice = [&dm](QWidget *owner, const QString &pointName, const std::function<void()> &beforeRun) {
+        std::unique_ptr<practice::TFrmRuleLxxt> window;
+        {
+            shell::WaitCursor wait;
+            window = std::make_unique<practice::TFrmRuleLxxt>(dm, owner ? owner->parentWidget() : nullptr);
+            if (!window->LoadQuestionSet())
+                return false;
+        }
+        beforeRun();
+        window->view()->epLabel2->setText(pointName);
+        shell::Dialogs::exec(*window);
+        return true;
+    };
+}
+
+void RemoveWindowHooks()
+{
+    ui::openers() = ui::WindowOpeners();
+}
+
+} // namespace app

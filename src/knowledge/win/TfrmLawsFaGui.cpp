@@ -1,0 +1,337 @@
+#include "knowledge/win/TfrmLawsFaGui.h"
+
+#include "bank/Dataset.h"
+#include "bank/ProgramValues.h"
+#include "bank/TDM1.h"
+#include "knowledge/win/TfrmLawDetail.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/WaitCursor.h"
+#include "practice/PracticeSelection.h"
+#include "ui/DbRichView.h"
+#include "ui/Style.h"
+#include "ui/TFrmDlg.h"
+#include "ui/WindowOpeners.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace knowledge {
+
+namespace {
+
+const QString kOutlineTitle = QStringLiteral("考 点 目 录");
+
+} // namespace
+
+TfrmLawsFaGui::TfrmLawsFaGui(bank::TDM1 &dm, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm),
+      m_compact(bank::pv().ScreenMode == QLatin1String("800"))
+{
+    setObjectName(QStringLiteral("frmLawsFaGui"));
+    setWindowTitle(QStringLiteral("考点精讲"));
+    setProperty("examdeskWindow", true);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(ui::windowStyleSheet() +
+                  QStringLiteral("QTableWidget { background: white; alternate-background-color: #f1f6fc;"
+                                 " selection-background-color: #2b6ebe; selection-color: white;"
+                                 " gridline-color: #d3dfec; border: 1px solid #9db4cf; }"
+                                 "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                 " stop:0 #f6f9fd, stop:1 #d6e2ef); border: none; border-right: 1px solid #b4c6da;"
+                                 " border-bottom: 1px solid #9db4cf; color: #1d4f86; font-weight: bold; }"
+                                 "QLabel#m_Ltiltle { color: #1d4f86; font-size: 20px; font-weight: bold; }"
+                                 "QLineEdit { border: 1px solid #9db4cf; border-radius: 3px; padding: 2px 4px;"
+                                 " background: white; }"));
+    setFixedSize(m_compact ? QSize(760, 504) : QSize(900, 599));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    outer->addWidget(ui::titleStrip(this, windowTitle()));
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 6, 10, 10);
+    body->setSpacing(6);
+    outer->addLayout(body, 1);
+
+    m_Ltiltle = ui::label(this, QStringLiteral("m_Ltiltle"), QStringLiteral("考点目录"));
+    m_Ltiltle->setAlignment(Qt::AlignCenter);
+    body->addWidget(m_Ltiltle);
+
+    m_pMuLu = new QWidget(this);
+    m_pMuLu->setObjectName(QStringLiteral("m_pMuLu"));
+    auto *muLu = new QVBoxLayout(m_pMuLu);
+    muLu->setContentsMargins(0, 0, 0, 0);
+    m_grid = new QTableWidget(m_pMuLu);
+    m_grid->setObjectName(QStringLiteral("m_grid"));
+    m_grid->setColumnCount(5);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(false);
+    muLu->addWidget(m_grid);
+    body->addWidget(m_pMuLu, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    m_editFind = new QLineEdit(this);
+    m_editFind->setObjectName(QStringLiteral("m_editFind"));
+    m_editFind->setPlaceholderText(QStringLiteral("输入考点名称中的文字"));
+    m_editFind->setMaximumWidth(m_compact ? 180 : 240);
+    m_btnFind = ui::textButton(this, QStringLiteral("m_btnFind"), QStringLiteral("检索(&F)"));
+    m_btnSelect = ui::textButton(this, QStringLiteral("m_btnSelect"), QStringLiteral("选定(&S)"));
+    m_btnMost = ui::textButton(this, QStringLiteral("m_btnMost"), QStringLiteral("重点(&M)"));
+    m_btnQuestion = ui::textButton(this, QStringLiteral("m_btnQuestion"), QStringLiteral("练习(&P)"));
+    m_btnBack = ui::textButton(this, QStringLiteral("m_btnBack"), QStringLiteral("返回(&B)"));
+    m_btnExit = ui::textButton(this, QStringLiteral("m_btnExit"), QStringLiteral("退出(&E)"));
+    m_btnMost->setProperty("Tag", 0);
+    m_btnMost->setToolTip(QStringLiteral("只列出题目较多的重点考点"));
+    m_btnQuestion->setToolTip(QStringLiteral("练习与所选考点相关的全部习题"));
+    m_btnFind->setToolTip(QStringLiteral("查找名称中含有所输入文字的考点"));
+    buttons->addWidget(m_editFind);
+    for (QPushButton *b : {m_btnFind, m_btnSelect, m_btnMost, m_btnQuestion, m_btnBack})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(m_btnExit);
+    body->addLayout(buttons);
+
+    connect(m_btnFind, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnFindClick);
+    connect(m_editFind, &QLineEdit::returnPressed, this, &TfrmLawsFaGui::m_btnFindClick);
+    connect(m_btnSelect, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnSelectClick);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { m_btnSelectClick(); });
+    connect(m_btnMost, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnMostClick);
+    connect(m_btnQuestion, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnQuestionClick);
+    connect(m_btnBack, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnBackClick);
+    connect(m_btnExit, &QPushButton::clicked, this, &QWidget::close);
+
+    InitGrid();
+    LoadOutline();
+    SwitchView(View::Outline);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+TfrmLawsFaGui::~TfrmLawsFaGui() = default;
+
+void TfrmLawsFaGui::setVisible(bool visible)
+{
+    // While a practice run is on the browser steps aside without ending its own modal run.
+    if (m_childRunning)
+        QWidget::setVisible(visible);
+    else
+        QDialog::setVisible(visible);
+}
+
+void TfrmLawsFaGui::InitGrid()
+{
+    // The name takes the width the four counters of 80 pixels leave (554, or 410 in the compact layout).
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 5; ++c) {
+        m_grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+        m_grid->setColumnWidth(c, 80);
+    }
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setTextElideMode(Qt::ElideNone);
+    m_grid->setHorizontalHeaderLabels({m_compact ? QStringLiteral("                   考 点 名 称")
+                                                 : QStringLiteral("                             考 点 名 称"),
+                                       QStringLiteral("  题  数"), QStringLiteral(" 已做题数"),
+                                       QStringLiteral(" 已做道次"), QStringLiteral(" 做错道次")});
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->horizontalHeader()->setFixedHeight(36);
+    m_grid->verticalHeader()->setDefaultSectionSize(30);
+}
+
+bool TfrmLawsFaGui::LoadOutline()
+{
+    QList<OutlineRow> rows = knowledge::LoadOutline(m_dm);
+    if (rows.isEmpty())
+        return false;
+    m_rows = std::move(rows);
+    m_grid->setUpdatesEnabled(false);
+    m_grid->clearContents();
+    m_grid->setRowCount(int(m_rows.size()));
+    QFont heading = m_grid->font();
+    heading.setBold(true);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const OutlineRow &row = m_rows[r];
+        auto *name = new QTableWidgetItem(isHeadingId(row.id) ? row.name : QStringLiteral("    ") + row.name);
+        name->setToolTip(row.name); // the whole name, where the column cuts it
+        if (isHeadingId(row.id))
+            name->setFont(heading);
+        m_grid->setItem(r, 0, name);
+        for (int c = 0; c < 4; ++c) {
+            auto *item = new QTableWidgetItem(row.counters[c]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_grid->setItem(r, c + 1, item);
+        }
+    }
+    m_grid->setUpdatesEnabled(true);
+    m_grid->selectRow(0);
+    return true;
+}
+
+int TfrmLawsFaGui::FindRow() const
+{
+    const std::optional<int> row = knowledge::FindRow(m_rows, m_editFind->text());
+    return row ? *row : -1;
+}
+
+void TfrmLawsFaGui::m_btnFindClick()
+{
+    const int row = FindRow();
+    if (row >= 0) {
+        m_grid->selectRow(row);
+        m_grid->scrollToItem(m_grid->item(row, 0), QAbstractItemView::PositionAtCenter);
+    }
+}
+
+QString TfrmLawsFaGui::currentId() const
+{
+    const int row = m_grid->currentRow();
+    return row >= 0 && row < m_rows.size() ? m_rows[row].id : QString();
+}
+
+void TfrmLawsFaGui::SwitchView(View view)
+{
+    const bool outline = view == View::Outline;
+    m_editFind->setVisible(outline);
+    m_btnFind->setVisible(outline);
+    m_btnSelect->setVisible(outline);
+    m_btnMost->setEnabled(!outline);
+    m_btnQuestion->setEnabled(!outline);
+    m_btnBack->setVisible(!outline);
+    m_grid->setVisible(outline);
+    if (outline) {
+        m_Ltiltle->setText(kOutlineTitle);
+        delete m_detail;
+        m_detail = nullptr;
+        return;
+    }
+    if (!m_detail) {
+        m_detail = new TfrmLawDetail(m_dm.m_queryDetail, m_btnQuestion, m_compact, m_pMuLu);
+        m_pMuLu->layout()->addWidget(m_detail);
+    }
+    const int row = m_grid->currentRow();
+    m_Ltiltle->setText(row >= 0 && row < m_rows.size() ? m_rows[row].name.trimmed() : QString());
+}
+
+void TfrmLawsFaGui::m_btnSelectClick()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_rows.size())
+        return; // an empty outline or no row chosen: nothing to open
+    const QString id = m_rows[row].id;
+    if (isHeadingId(id)) {
+        ui::ShowDlg(QStringLiteral("提示"), QStringLiteral("请选择具体章节!"), 3, 1, QString());
+        return;
+    }
+    try {
+        m_keyMin = KeyMin(m_grid->item(row, 1)->text(), PointCount(m_dm, id));
+    } catch (const std::exception &) {
+        m_keyMin = 1;
+    }
+    SwitchView(View::Detail);
+    if (!OpenGroupPoints(m_dm, id)) {
+        shell::Dialogs::message(this, QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("找不到考点!"));
+        return;
+    }
+    m_detail->FillPointList();
+    m_detail->m_LBmenu->setCurrentRow(0);
+    m_detail->bindText(true);
+    m_dm.m_queryDetail.first();
+    m_detail->ShowPointStatistics();
+}
+
+bool TfrmLawsFaGui::ApplyKeyPointFilter(bool showAll)
+{
+    bank::Dataset &points = m_dm.m_queryDetail;
+    if (!points.active() || !m_detail)
+        return false;
+    m_detail->bindText(false);
+    const bool left = FilterKeyPoints(points, showAll, m_keyMin);
+    if (left || !showAll) {
+        // With no key point the whole group is listed again.
+        m_detail->FillPointList();
+        m_detail->m_LBmenu->setCurrentRow(0);
+        m_detail->bindText(true);
+        points.first();
+        m_detail->ShowPointStatistics();
+    }
+    return left;
+}
+
+void TfrmLawsFaGui::m_btnMostClick()
+{
+    const bool showAll = m_btnMost->property("Tag").toInt() == 1;
+    if (!ApplyKeyPointFilter(showAll)) {
+        shell::Dialogs::message(this, QMessageBox::Information, QStringLiteral("提示"),
+                                QStringLiteral("此考点暂无重点内容！"));
+        return;
+    }
+    m_btnMost->setProperty("Tag", showAll ? 0 : 1);
+    m_btnMost->setText(showAll ? QStringLiteral("重点(&M)") : QStringLiteral("全部(&A)"));
+}
+
+void TfrmLawsFaGui::m_btnQuestionClick()
+{
+    if (!m_detail || !m_detail->m_LBmenu->currentItem())
+        return;
+    const QString pointName = PointTitleOfItem(m_detail->m_LBmenu->currentItem()->text());
+    const QString pointId = PointIdByTitle(m_dm, pointName, currentId());
+    bank::pv().PracticeSql = practice::PointPracticeSql(pointId);
+    bool loaded = false;
+    const auto refresh = [this] {
+        // The run moved the counters: the list and the note show them anew on the same point.
+        bank::Dataset &points = m_dm.m_queryDetail;
+        const int row = m_detail->m_LBmenu->currentRow();
+        points.requery();
+        m_detail->FillPointList();
+        m_detail->m_LBmenu->setCurrentRow(row);
+        m_detail->m_lBmenuClick();
+    };
+    try {
+        if (ui::openers().pointPractice)
+            loaded = ui::openers().pointPractice(this, pointName, [this] {
+                m_childRunning = true;
+                hide();
+            });
+    } catch (...) {
+        if (m_childRunning) {
+            show();
+            m_childRunning = false;
+        }
+        refresh();
+        throw;
+    }
+    if (m_childRunning) {
+        show();
+        m_childRunning = false;
+    }
+    if (!loaded)
+        ui::ShowDlg(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, 0, QStringLiteral("NO"));
+    refresh();
+}
+
+void TfrmLawsFaGui::m_btnBackClick()
+{
+    const int row = m_grid->currentRow();
+    SwitchView(View::Outline);
+    InitGrid();
+    LoadOutline();
+    if (row >= 0 && row < m_grid->rowCount())
+        m_grid->selectRow(row);
+    m_dm.m_queryDetail.close();
+    m_btnMost->setProperty("Tag", 0);
+    m_btnMost->setText(QStringLiteral("重点(&M)"));
+}
+
+} // namespace knowledge

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "knowledge/KnowledgeOutline.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace bank {
+class TDM1;
+}
+
+namespace knowledge {
+
+class TfrmLawDetail;
+
+// The knowledge-point browser: the outline with the candidate's counters per entry, search by name, a group's
+// points with their texts (the detail pane in place of the grid), the key-point filter and practice by point.
+class TfrmLawsFaGui : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmLawsFaGui)
+
+public:
+    explicit TfrmLawsFaGui(bank::TDM1 &dm, QWidget *parent = nullptr);
+    ~TfrmLawsFaGui() override;
+
+    void InitGrid();
+    bool LoadOutline();
+    int FindRow() const;
+    enum class View
+    {
+        Outline,
+        Detail
+    };
+    void SwitchView(View view);
+    bool ApplyKeyPointFilter(bool showAll);
+
+    void m_btnFindClick();
+    void m_btnSelectClick();
+    void m_btnMostClick();
+    void m_btnQuestionClick();
+    void m_btnBackClick();
+
+    TfrmLawDetail *detail() const { return m_detail; }
+    int m_keyMin = 1;
+
+    QLabel *m_Ltiltle;
+    QTableWidget *m_grid;
+    QLineEdit *m_editFind;
+    QPushButton *m_btnFind;
+    QPushButton *m_btnSelect;
+    QPushButton *m_btnMost;
+    QPushButton *m_btnQuestion;
+    QPushButton *m_btnBack;
+    QPushButton *m_btnExit;
+
+    void setVisible(bool visible) override;
+
+private:
+    QString currentId() const;
+
+    bank::TDM1 &m_dm;
+    QList<OutlineRow> m_rows;
+    QWidget *m_pMuLu;
+    TfrmLawDetail *m_detail = nullptr;
+    bool m_compact;
+    bool m_childRunning = false;
+};
+
+} // namespace knowledge
