@@ -3,6 +3,9 @@
 #include "app/Program.h"
 #include "platform/shell/SingleInstance.h"
 #include "app/TFrmStart.h"
+#include "bank/BankSettings.h"
+
+#include <QFileInfo>
 
 int main(int argc, char **argv)
 {
@@ -11,12 +14,14 @@ int main(int argc, char **argv)
     application.setApplicationDisplayName(app::productName());
     shell::Application::setUpChinese(application);
 
-    shell::SingleInstance instance(app::applicationId());
-    if (instance.anotherIsRunning())
+    const QString appPath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString bankFile = bank::bankPath(appPath);
+    shell::SingleInstance instance(shell::SingleInstance::nameFor(app::applicationId(), bankFile),
+                                   QFileInfo(bankFile).absolutePath() + QStringLiteral("/examdesk.instance.lock"));
+    if (instance.claim() != shell::SingleInstance::Claim::Alone)
         return 0;
 
-    const std::unique_ptr<app::Program> program =
-        app::StartProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    const std::unique_ptr<app::Program> program = app::StartProgram(appPath);
     if (!program)
         return 0;
     app::TFrmStart *start = program->start.get();
