@@ -32,4 +32,9 @@ struct Program
 // shown and the program ends.
 std::unique_ptr<Program> StartProgram(const QString &appPath);
 
+// The whole run on the program folder appPath: one copy per bank, the start-up checks, the main window and the
+// event loop. Returns the program's exit code: 0 after a normal end and when a running copy was brought forward
+// instead, 1 when start-up failed.
+int RunProgram(const QString &appPath);
+
 } // namespace app

@@ -99,10 +99,19 @@ PlanCheck CheckDailyPlan(bank::TDM1 &dm)
     return check;
 }
 
+namespace {
+
+QString todayText(const QDate &today)
+{
+    return QStringLiteral("今天是 ") + today.toString(QStringLiteral("yyyy年M月d日"));
+}
+
+} // namespace
+
 QString DayStatusText(bank::TDM1 &dm)
 {
     const QDate today = bank::Clock::today();
-    QStringList parts{QStringLiteral("今天是 ") + today.toString(QStringLiteral("yyyy年M月d日"))};
+    QStringList parts{todayText(today)};
     const QDate exam = QDate::fromString(planRow(dm).text(QStringLiteral("ExamDate")).left(10), Qt::ISODate);
     if (exam.isValid()) {
         const qint64 days = today.daysTo(exam);
@@ -112,6 +121,23 @@ QString DayStatusText(bank::TDM1 &dm)
     }
     parts << QStringLiteral("今日已做 %1 道题").arg(todayLog(dm).answers);
     return parts.join(QStringLiteral("　·　"));
+}
+
+QString DayStatusLine::text(bank::TDM1 &dm)
+{
+    try {
+        QString line = DayStatusText(dm);
+        m_failing = false;
+        return line;
+    } catch (const std::exception &e) {
+        if (!m_failing)
+            qWarning("The line under the menu cannot read the plan or today's log: %s", e.what());
+    } catch (...) {
+        if (!m_failing)
+            qWarning("The line under the menu cannot read the plan or today's log");
+    }
+    m_failing = true;
+    return todayText(bank::Clock::today());
 }
 
 } // namespace app

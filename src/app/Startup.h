@@ -39,4 +39,17 @@ PlanCheck CheckDailyPlan(bank::TDM1 &dm);
 // The line under the main menu: today's date, the days left to the examination and today's answers.
 QString DayStatusText(bank::TDM1 &dm);
 
+// The line under the main menu as the main window shows it after every command: it never fails. When the plan or
+// today's log cannot be read it shows only the date, and the failure is logged once, not after every command,
+// until the line can be read again.
+class DayStatusLine
+{
+public:
+    QString text(bank::TDM1 &dm);
+    bool failing() const { return m_failing; }
+
+private:
+    bool m_failing = false;
+};
+
 } // namespace app

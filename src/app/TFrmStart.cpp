@@ -11,6 +11,7 @@
 #include "platform/shell/Modal.h"
 #include "knowledge/win/TfrmLawsFaGui.h"
 #include "practice/win/TFrmkmmc.h"
+#include "ui/ErrorText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,6 +51,7 @@ TFrmStart::TFrmStart(bank::TDM1 &dm, const MenuFile &menu, QWidget *parent)
 void TFrmStart::FormCreate()
 {
     if (shell::Desktop::logicalDpi() != 96) {
+        qWarning("The screen runs at %d dpi, not 96", shell::Desktop::logicalDpi());
         shell::Dialogs::message(nullptr, QMessageBox::Warning, QStringLiteral("提示"),
                                 QStringLiteral("推荐您在小字体下使用本软件，请在设置后重新运行！"));
         m_created = false;
@@ -95,19 +97,22 @@ bool TFrmStart::FormCloseQuery()
         m_dm.Cn1Table_plan.close();
         m_dm.Cn1Table_rz.close();
         m_dm.ADOCn1.close();
+    } catch (const std::exception &e) {
+        reportQuitError(&e, QStringLiteral("关闭题库时出错，程序将退出。"));
     } catch (...) {
+        reportQuitError(nullptr, QStringLiteral("关闭题库时出错，程序将退出。"));
     }
     return true;
 }
 
 void TFrmStart::closeEvent(QCloseEvent *event)
 {
-    // Only the quit command closes the main window; Alt+F4 and the like ask the same question first.
-    if (!m_quitting) {
+    // Alt+F4 and the like ask the quit command's question first.
+    if (!m_quitting && !confirmQuit()) {
         event->ignore();
-        quit();
         return;
     }
+    m_quitting = true;
     FormCloseQuery();
     event->accept();
 }
@@ -167,7 +172,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
 
 void TFrmStart::refreshStatus()
 {
-    ShockwaveFlash1->setStatusText(DayStatusText(m_dm));
+    ShockwaveFlash1->setStatusText(m_status.text(m_dm));
 }
 
 void TFrmStart::openPage(const QString &relativePath)
@@ -192,16 +197,32 @@ void TFrmStart::mnks(int subject)
 
 void TFrmStart::quit()
 {
-    const PlanCheck check = CheckDailyPlan(m_dm);
+    if (!confirmQuit())
+        return;
+    m_quitting = true;
+    close();
+}
+
+bool TFrmStart::confirmQuit()
+{
+    // A plan that cannot be read never keeps the program open: the failure is reported and the program closes.
+    PlanCheck check;
+    try {
+        check = CheckDailyPlan(m_dm);
+    } catch (const std::exception &e) {
+        reportQuitError(&e, QStringLiteral("无法核对今日学习计划，程序将退出。"));
+        return true;
+    } catch (...) {
+        reportQuitError(nullptr, QStringLiteral("无法核对今日学习计划，程序将退出。"));
+        return true;
+    }
     switch (check.verdict) {
     case PlanVerdict::NoPlan:
         break;
     case PlanVerdict::Below:
-        if (shell::Dialogs::message(this, QMessageBox::Question, QStringLiteral("提示"),
-                                    QStringLiteral("还未完成今日学习计划，要退出吗？"),
-                                    QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return;
-        break;
+        return shell::Dialogs::message(this, QMessageBox::Question, QStringLiteral("提示"),
+                                       QStringLiteral("还未完成今日学习计划，要退出吗？"),
+                                       QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     case PlanVerdict::Met:
         shell::Dialogs::message(this, QMessageBox::Information, QStringLiteral("提示"),
                                 QStringLiteral("恭喜完成今日学习计划！"));
@@ -211,8 +232,18 @@ void TFrmStart::quit()
                                 QStringLiteral("超额完成学习计划，要注意休息呦！"));
         break;
     }
-    m_quitting = true;
-    close();
+    return true;
+}
+
+void TFrmStart::reportQuitError(const std::exception *error, const QString &context)
+{
+    // Whatever fails while the program closes is shown once; the rest goes to the log.
+    if (m_quitReported) {
+        qWarning("While closing: %s", error ? error->what() : "not a std::exception");
+        return;
+    }
+    m_quitReported = true;
+    ui::showError(this, error, context);
 }
 
 } // namespace app

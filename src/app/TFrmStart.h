@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/Startup.h"
+
 #include <QWidget>
+
+#include <exception>
 
 namespace bank {
 class TDM1;
@@ -41,6 +45,8 @@ private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
+    bool confirmQuit();
+    void reportQuitError(const std::exception *error, const QString &context);
 
     void refreshStatus();
     void openPage(const QString &relativePath);
@@ -53,6 +59,8 @@ private:
     bool m_created = false;
     bool m_shown = false;
     bool m_quitting = false;
+    bool m_quitReported = false;
+    DayStatusLine m_status;
     int m_screenWidth = 0;
     int m_screenHeight = 0;
 };

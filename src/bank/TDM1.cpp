@@ -250,7 +250,8 @@ void TDM1::DropPaper(const QString &name)
         if (Cn1Table_cj.locate(QStringLiteral("A1"), name, Qt::CaseInsensitive))
             Cn1Table_cj.remove();
         tx.commit();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qWarning("Paper %s was not removed: %s", qUtf8Printable(name), e.what());
     }
 }
 

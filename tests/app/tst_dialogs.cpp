@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWindow>
 
 using namespace app;
 using namespace ui;
@@ -165,6 +166,25 @@ private slots:
         QVERIFY(!FrmProgress()->isVisible());
     }
 
+    void progressWindowBelongsToItsOwner()
+    {
+        {
+            QWidget owner;
+            owner.show();
+            {
+                ProgressScope scope(QStringLiteral("正在判卷..."), &owner);
+                QVERIFY(FrmProgress()->isVisible());
+                QCOMPARE(FrmProgress()->windowHandle()->transientParent(), owner.windowHandle());
+                QVERIFY(!(FrmProgress()->windowFlags() & Qt::WindowStaysOnTopHint));
+            }
+            QVERIFY(!FrmProgress()->isVisible());
+        }
+        // Its owner is gone; the progress window lives on and serves the next user.
+        ProgressScope again(QStringLiteral("正在出卷..."));
+        QVERIFY(FrmProgress()->isVisible());
+        QCOMPARE(FrmProgress()->Label1->text(), QStringLiteral("正在出卷..."));
+    }
+
     void aboutCloses()
     {
         TFrmAbout about;
@@ -180,14 +200,15 @@ private slots:
             bool event(QEvent *e) override
             {
                 if (e->type() == QEvent::User)
-                    throw std::runtime_error("磁盘已满");
+                    throw std::runtime_error("disk I/O error");
                 return QObject::event(e);
             }
         } target;
         shell::Dialogs::queueButton(QMessageBox::Ok);
         QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
         QCoreApplication::processEvents();
-        QCOMPARE(shell::Dialogs::log(), QStringList({QStringLiteral("错误|磁盘已满")}));
+        // The program's words, never the error's own text.
+        QCOMPARE(shell::Dialogs::log(), QStringList({QStringLiteral("错误|发生错误！")}));
         // The event loop still serves events afterwards.
         bool served = false;
         QTimer::singleShot(0, [&] { served = true; });

@@ -11,10 +11,13 @@
 #include "bank/TDM1.h"
 #include "app/TFrmStart.h"
 #include "common/TestBank.h"
+#include "platform/shell/Log.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace app;
@@ -60,6 +63,7 @@ private slots:
 
     void cleanup()
     {
+        shell::Log::uninstall();
         bank::Clock::setFixed(QDateTime());
         shell::Desktop::setScreen(QSize());
         shell::Dialogs::clearQueue();
@@ -96,7 +100,7 @@ private slots:
         QTest::newRow("no menu file") << "menu"
                                       << "提示|请安装Flash6插件文件！";
         QTest::newRow("no bank") << "bank"
-                                 << "错误|无法连接数据库！";
+                                 << "错误|无法连接数据库！\n找不到题库文件。";
         QTest::newRow("large fonts") << "dpi"
                                      << "提示|推荐您在小字体下使用本软件，请在设置后重新运行！";
     }
@@ -232,14 +236,171 @@ private slots:
                 db->exec(QStringLiteral("INSERT INTO tab_rz (A1,A2,A3,B1,B2,D1) VALUES ('2026-12-13',?,0,1,0,?)"),
                          {answers.section(',', 0, 0).toInt(), answers.section(',', 1)});
         }
+        // Closing the window (Alt+F4, the window manager) goes the same way as the command.
+        for (const bool byCommand : {true, false}) {
+            auto program = StartProgram(folder.bank.appPath());
+            program->start->show();
+            shell::Dialogs::clearLog();
+            if (reply)
+                shell::Dialogs::queueButton(QMessageBox::StandardButton(reply));
+            if (byCommand)
+                program->start->ShockwaveFlash1FSCommand(QStringLiteral("quit"));
+            else
+                program->start->close();
+            QCOMPARE(shell::Dialogs::log(), message.isEmpty() ? QStringList() : QStringList{message});
+            QCOMPARE(!program->start->isVisible(), closes);
+            QCOMPARE(!program->dm->ADOCn1.isOpen(), closes);
+        }
+    }
+
+    void aBankThatCannotBeOpenedSaysWhyAndEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("cause"); // the line under "无法连接数据库！"
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("no bank file") << "missing"
+                                      << "找不到题库文件。"
+                                      << "(missing bank file)";
+        QTest::newRow("empty bank file") << "empty"
+                                         << "题库文件是空的。"
+                                         << "(empty bank file)";
+        QTest::newRow("wrong key") << "key"
+                                   << "题库的密码不对，或文件已损坏。"
+                                   << "(wrong key or destroyed header): [26]";
+        QTest::newRow("no key setting") << "setting"
+                                        << "题库的设置文件 data/bank.ini 不见了，或其中没有密码。"
+                                        << "(missing key setting)";
+        QTest::newRow("damaged pages") << "pages"
+                                       << "题库文件已损坏。"
+                                       << "(damaged bank): [11]";
+    }
+
+    void aBankThatCannotBeOpenedSaysWhyAndEndsTheProgram()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, cause);
+        QFETCH(QString, logged);
+        QTemporaryDir logDir;
+        shell::Log::install(logDir.path());
+        Folder folder;
+        const QString bankFile = folder.bank.bankPath();
+        const QString ini = folder.bank.appPath() + QStringLiteral("data/bank.ini");
+        if (damage == QLatin1String("missing"))
+            QFile::remove(bankFile);
+        if (damage == QLatin1String("empty"))
+            QFile::resize(bankFile, 0);
+        if (damage == QLatin1String("setting"))
+            QFile::remove(ini);
+        if (damage == QLatin1String("key")) {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\npassword=not-the-key-42\n");
+        }
+        if (damage == QLatin1String("pages")) {
+            QFile file(bankFile);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            for (qint64 at = 1024; at < file.size(); at += 1024) {
+                file.seek(at + 100);
+                file.write(QByteArray(16, '\x5a'));
+            }
+        }
+        shell::Dialogs::queueButton(QMessageBox::Ok);
+        QCOMPARE(RunProgram(folder.bank.appPath()), 1);
+        QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("错误|无法连接数据库！\n") + cause});
+
+        QFile log(shell::Log::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("The bank cannot be opened ") + logged), qPrintable(text));
+        QVERIFY(!text.contains(QString::fromLatin1(TestBank::key())));
+        QVERIFY(!text.contains(QStringLiteral("not-the-key-42")));
+    }
+
+    // What makes reading the plan or today's log fail, and the first line of the one message quitting shows.
+    void brokenPlans_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("today's study time is not a time")
+            << "INSERT INTO tab_rz (A1,A2,A3,B1,B2,D1) VALUES ('2026-12-13',5,0,1,0,'0:ab:00')"
+            << "题库中的数据与本软件不符，无法完成操作！";
+        QTest::newRow("a plan table without its columns")
+            << "DROP TABLE tab_plan; CREATE TABLE tab_plan (x); INSERT INTO tab_plan VALUES (1)"
+            << "发生错误！";
+        QTest::newRow("no plan table") << "DROP TABLE tab_plan"
+                                       << "操作题库时发生错误！";
+    }
+
+    void quitWhenThePlanCannotBeRead_data() { brokenPlans_data(); }
+
+    // Quitting always ends the program, by the command and by closing the window; what failed is shown once.
+    void quitWhenThePlanCannotBeRead()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        for (const bool byCommand : {true, false}) {
+            Folder folder;
+            folder.bank.openDirect()->execScript(sql);
+            auto program = StartProgram(folder.bank.appPath());
+            program->start->show();
+            shell::Dialogs::clearLog();
+            shell::Dialogs::queueResult(3);
+            if (byCommand)
+                program->start->ShockwaveFlash1FSCommand(QStringLiteral("quit"));
+            else
+                program->start->close();
+            QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("错误|") + message +
+                                                        QStringLiteral("\n无法核对今日学习计划，程序将退出。")});
+            QVERIFY(!program->start->isVisible());
+            QVERIFY(!program->dm->ADOCn1.isOpen());
+        }
+    }
+
+    void theStatusLineSurvivesABrokenPlan_data() { brokenPlans_data(); }
+
+    void theStatusLineSurvivesABrokenPlan()
+    {
+        QFETCH(QString, sql);
+        QTemporaryDir logDir;
+        shell::Log::install(logDir.path());
+        Folder folder;
+        folder.bank.openDirect()->execScript(sql);
         auto program = StartProgram(folder.bank.appPath());
         program->start->show();
-        if (reply)
-            shell::Dialogs::queueButton(QMessageBox::StandardButton(reply));
-        program->start->ShockwaveFlash1FSCommand(QStringLiteral("quit"));
-        QCOMPARE(shell::Dialogs::log(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(!program->start->isVisible(), closes);
-        QCOMPARE(!program->dm->ADOCn1.isOpen(), closes);
+        for (const char *command : {"lx", "rz", "music"}) {
+            if (opensWindow(QLatin1String(command)))
+                shell::Dialogs::queueResult(0);
+            program->start->ShockwaveFlash1FSCommand(QLatin1String(command));
+        }
+        QVERIFY(shell::Dialogs::log().isEmpty());
+        auto *status = program->start->findChild<QLabel *>(QStringLiteral("menuStatus"));
+        QCOMPARE(status->text(), QStringLiteral("今天是 2026年12月13日"));
+        QFile log(shell::Log::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("The line under the menu")), 1);
+    }
+
+    void theStatusLineReadsAgainOnceThePlanIsBack()
+    {
+        QTemporaryDir logDir;
+        shell::Log::install(logDir.path());
+        TestBank bank;
+        bank::TDM1 dm(bank.appPath());
+        DayStatusLine line;
+        const QString full = line.text(dm);
+        QVERIFY(full.contains(QStringLiteral("距离考试还有 170 天")));
+        dm.Cn1Table_plan.close();
+        dm.Cn1Table_plan.setTable(QStringLiteral("tab_gone"));
+        QCOMPARE(line.text(dm), QStringLiteral("今天是 2026年12月13日"));
+        QCOMPARE(line.text(dm), QStringLiteral("今天是 2026年12月13日"));
+        dm.Cn1Table_plan.setTable(QStringLiteral("tab_plan"));
+        QCOMPARE(line.text(dm), full);
+        dm.Cn1Table_plan.close();
+        dm.Cn1Table_plan.setTable(QStringLiteral("tab_gone"));
+        line.text(dm);
+        QFile log(shell::Log::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("The line under the menu")), 2);
     }
 
     void menuFileErrorsNameTheLine()

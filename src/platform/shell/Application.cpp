@@ -6,9 +6,26 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <exception>
-
 namespace shell {
+
+namespace {
+
+Application::ErrorReporter &reporter()
+{
+    static Application::ErrorReporter r;
+    return r;
+}
+
+bool g_reporting = false;
+
+void plainReport(const std::exception *error)
+{
+    qWarning("Error: %s", error ? error->what() : "not a std::exception");
+    Dialogs::message(QApplication::activeWindow(), QMessageBox::Critical, QStringLiteral("错误"),
+                     QStringLiteral("发生错误！"));
+}
+
+} // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -17,20 +34,37 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        reportError(QString::fromUtf8(e.what()));
+        reportError(&e);
     } catch (...) {
-        reportError(QStringLiteral("未知错误"));
+        reportError(nullptr);
     }
     return false;
 }
 
-void Application::reportError(const QString &text)
+void Application::setErrorReporter(ErrorReporter r)
 {
+    reporter() = std::move(r);
+}
+
+void Application::reportError(const std::exception *error)
+{
+    if (g_reporting) {
+        qWarning("Error while another is reported: %s", error ? error->what() : "not a std::exception");
+        return;
+    }
+    g_reporting = true;
     // Reporting must never throw in its turn: that would end the program after all.
     try {
-        Dialogs::message(QApplication::activeWindow(), QMessageBox::Critical, QStringLiteral("错误"), text);
+        if (reporter())
+            reporter()(error);
+        else
+            plainReport(error);
+    } catch (const std::exception &e) {
+        qCritical("The error report failed: %s", e.what());
     } catch (...) {
+        qCritical("The error report failed");
     }
+    g_reporting = false;
 }
 
 void Application::setUpChinese(QApplication &app)
