@@ -4,6 +4,7 @@
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
 #include "ui/DbRichView.h"
+#include "ui/ErrorText.h"
 #include "ui/Style.h"
 #include "ui/TFrmDlg.h"
 
@@ -65,10 +66,8 @@ void TFrmBj::FormCloseQuery()
         dataset->post();
         tx.commit();
     } catch (const std::exception &e) {
-        qWarning("note: %s", e.what());
         dataset->cancel();
-        ui::ShowDlg(QStringLiteral("错误"), QStringLiteral("笔记没有保存：题库暂时无法写入。"), 1, 2,
-                    QStringLiteral("NO"));
+        ui::showError(this, e, QStringLiteral("笔记没有保存。"));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/AnswerPanel.h"
 #include "ui/ButtonBoards.h"
 #include "ui/DbRichView.h"
+#include "ui/ErrorText.h"
 #include "ui/PictureButton.h"
 #include "ui/QuestionTextPanes.h"
 #include "ui/QuestionView.h"
@@ -47,9 +48,7 @@ bool isCompact()
 // the bank holds it, and the run goes on.
 void reportError(const std::exception &e)
 {
-    qWarning("practice: %s", e.what());
-    ui::ShowDlg(QStringLiteral("错误"), QStringLiteral("保存答题记录时发生错误，本题的记录没有改变。"), 1, 2,
-                QStringLiteral("NO"));
+    ui::showError(nullptr, e, QStringLiteral("本题的答题记录没有改变。"));
 }
 
 } // namespace
