@@ -371,17 +371,16 @@ private slots:
         tm.setFiltered(true);
 
         const QStringList keys = {"Q1", "Q2", "Q3", "Q4", "Q7", "Q9"};
-        auto checkEveryKey = [&](const char *step) {
+        // One case rule throughout, as a change of rule builds the index afresh and would hide a stale one.
+        auto checkEveryKey = [&](const char *step, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
             const QStringList rows = seen(tm, QStringLiteral("a1"));
             for (const QString &key : keys) {
-                for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-                    const QString asked = cs == Qt::CaseSensitive ? key : key.toLower();
-                    const int expected = int(rows.indexOf(key)) + 1;
-                    const bool found = tm.locate(QStringLiteral("a1"), asked, cs);
-                    QVERIFY2(found == (expected > 0), qPrintable(QStringLiteral("%1: %2").arg(step, asked)));
-                    if (found)
-                        QVERIFY2(tm.recNo() == expected, qPrintable(QStringLiteral("%1: %2").arg(step, asked)));
-                }
+                const QString asked = cs == Qt::CaseSensitive ? key : key.toLower();
+                const int expected = int(rows.indexOf(key)) + 1;
+                const bool found = tm.locate(QStringLiteral("a1"), asked, cs);
+                QVERIFY2(found == (expected > 0), qPrintable(QStringLiteral("%1: %2").arg(step, asked)));
+                if (found)
+                    QVERIFY2(tm.recNo() == expected, qPrintable(QStringLiteral("%1: %2").arg(step, asked)));
             }
         };
         checkEveryKey("opened");
@@ -402,6 +401,7 @@ private slots:
         QVERIFY(tm.locate(QStringLiteral("a1"), QStringLiteral("Q1")));
         tm.remove();
         checkEveryKey("key removed");
+        checkEveryKey("key removed, any case", Qt::CaseInsensitive);
         QCOMPARE(seen(tm, QStringLiteral("a1")),
                  filter.isEmpty() ? QStringList({"Q2", "Q9", "Q4", "Q7"}) : QStringList({"Q9", "Q4", "Q7"}));
     }
