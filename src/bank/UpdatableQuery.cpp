@@ -25,7 +25,7 @@ struct Token
         Punct
     } kind = Punct;
     QString text;
-    qsizetype end = 0; // one past the token in the SQL text
+    qsizetype begin = 0; // where the token starts in the SQL text
     int depth = 0;
 };
 
@@ -82,6 +82,7 @@ std::vector<Token> tokenize(const QString &sql)
             continue;
         }
         Token tok;
+        tok.begin = i;
         tok.depth = depth;
         if (c == QLatin1Char('\'')) {
             tok.kind = Token::Literal;
@@ -108,7 +109,6 @@ std::vector<Token> tokenize(const QString &sql)
             else if (c == QLatin1Char(')'))
                 tok.depth = --depth;
         }
-        tok.end = i;
         tokens.push_back(std::move(tok));
     }
     return tokens;
@@ -162,11 +162,8 @@ QString withRowId(const QString &sql, const QString &table, const QString &rowid
     const std::vector<Token> tokens = tokenize(sql);
     if (tokens.empty() || !isWord(tokens[0], QLatin1String("select")))
         refuse("an updatable query must be a plain SELECT");
-    size_t selectEnd = 0; // the token after which the rowid column goes
     if (tokens.size() > 1 && isWord(tokens[1], QLatin1String("distinct")))
         refuse("an updatable query cannot use DISTINCT: its rows are not rows of one table");
-    if (tokens.size() > 1 && isWord(tokens[1], QLatin1String("all")))
-        selectEnd = 1;
 
     // The query's own clauses are the tokens outside parentheses, up to a closing semicolon.
     size_t from = 0, fromEnd = tokens.size();
@@ -213,9 +210,10 @@ QString withRowId(const QString &sql, const QString &table, const QString &rowid
     if (next < fromEnd && tokens[next].depth == 0 && isName(tokens[next]) && !endsTableReference(tokens[next]))
         qualifier = tokens[next].text;
 
+    // The rowid goes last among the result columns, so that "order by 2" still means the query's second column.
     QString result = sql;
-    result.insert(tokens[selectEnd].end,
-                  QStringLiteral(" %1.rowid AS %2,").arg(quoteIdentifier(qualifier), quoteIdentifier(rowidField)));
+    result.insert(tokens[from].begin,
+                  QStringLiteral(", %1.rowid AS %2 ").arg(quoteIdentifier(qualifier), quoteIdentifier(rowidField)));
     return result;
 }
 

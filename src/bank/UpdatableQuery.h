@@ -11,7 +11,7 @@ class Database;
 // as a result column, and which result columns are columns of that table.
 namespace UpdatableQuery {
 
-// The query with "<table or its alias>.rowid AS <rowidField>" as its first result column. The table must be
+// The query with "<table or its alias>.rowid AS <rowidField>" as its last result column. The table must be
 // named once in the query's own FROM clause, with or without an alias ("from tab_answ a", "tab_answ as a",
 // "from tab_rule r join tab_answ a on ..."). Queries whose rows are not rows of that table are refused with
 // std::invalid_argument saying why: DISTINCT, GROUP BY, compound selects (UNION, INTERSECT, EXCEPT), anything but

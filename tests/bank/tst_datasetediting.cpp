@@ -197,6 +197,8 @@ private slots:
             << "select tab_answ.a1, tab_answ.e2, k.C2 from tab_kmmc k, tab_answ where k.C1 = tab_answ.a10 "
                "order by tab_answ.a1"
             << "e2";
+        QTest::newRow("order by position") << "select a.a2, a.a1, a.e2 from tab_answ a order by 1"
+                                           << "e2";
         QTest::newRow("renamed column") << "select a.a1, a.e2 as last_answer from tab_answ a order by a.a1"
                                         << "last_answer";
         QTest::newRow("subqueries elsewhere")
@@ -219,6 +221,11 @@ private slots:
         Dataset tm(*db, QStringLiteral("Cn1Query_tm"));
         tm.setQuery(sql, {}, QStringLiteral("tab_answ"));
         tm.open();
+        Dataset readOnly(*db);
+        readOnly.setQuery(sql);
+        readOnly.open();
+        QCOMPARE(tm.fieldNames(), readOnly.fieldNames()); // the same rows as the query gives, in its order
+        QCOMPARE(seen(tm, QStringLiteral("a1")), seen(readOnly, QStringLiteral("a1")));
         QVERIFY(tm.locate(QStringLiteral("a1"), QStringLiteral("Q3")));
         tm.edit();
         tm.setValue(field, QStringLiteral("CB"));
