@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 using namespace bank;
 using ui::DatasetModel;
 
@@ -28,7 +30,23 @@ class TestDataset : public QObject
 {
     Q_OBJECT
 
+    // One bank for the table-driven tests that only read.
+    std::unique_ptr<TestBank> m_bank;
+    std::unique_ptr<Database> m_db;
+
 private slots:
+    void initTestCase()
+    {
+        m_bank = std::make_unique<TestBank>();
+        m_db = m_bank->openDirect();
+    }
+
+    void cleanupTestCase()
+    {
+        m_db.reset();
+        m_bank.reset();
+    }
+
     void navigatesByRecordNumber()
     {
         TestBank bank;
@@ -94,8 +112,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, sort);
         QFETCH(QStringList, ids);
-        TestBank bank;
-        auto db = bank.openDirect();
+        Database *db = m_db.get();
         Dataset tm(*db);
         tm.setQuery(QStringLiteral("SELECT * FROM tab_answ ORDER BY a1"), {}, QStringLiteral("tab_answ"));
         tm.open();
@@ -135,8 +152,7 @@ private slots:
     {
         QFETCH(QString, filter);
         QFETCH(QString, named);
-        TestBank bank;
-        auto db = bank.openDirect();
+        Database *db = m_db.get();
         Dataset tm(*db, QStringLiteral("Cn1Query_tm"));
         tm.setTable(QStringLiteral("tab_answ"));
         tm.open();
