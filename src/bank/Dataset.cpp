@@ -1,5 +1,8 @@
 #include "bank/Dataset.h"
 
+#include "bank/RowWriter.h"
+#include "bank/UpdatableQuery.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -24,26 +27,12 @@ QString checkedIdentifier(const QString &name)
     return name;
 }
 
-bool isNumber(const QVariant &v)
+int indexOfField(const QStringList &fields, const QString &name)
 {
-    const int t = v.typeId();
-    return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double || t == QMetaType::UInt ||
-           t == QMetaType::ULongLong || t == QMetaType::Bool;
-}
-
-bool sameValue(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-        // The common case of a locate over text keys, compared in place.
-        const auto *x = static_cast<const QString *>(a.constData());
-        const auto *y = static_cast<const QString *>(b.constData());
-        return x->size() == y->size() && x->compare(*y, cs) == 0;
-    }
-    if (isNumber(a) && isNumber(b))
-        return compareValues(a, b) == 0;
-    return QString::compare(a.toString(), b.toString(), cs) == 0;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -64,18 +53,29 @@ void Dataset::setTable(const QString &table, const QString &indexFieldNames)
         m_indexFields += (m_indexFields.isEmpty() ? QString() : QStringLiteral(",")) +
                          quoteIdentifier(checkedIdentifier(field.trimmed()));
     m_sql.clear();
+    m_selectSql.clear();
     m_params.clear();
     m_updateTable = m_table;
 }
 
 void Dataset::setQuery(const QString &sql, const QVariantList &params, const QString &updateTable)
 {
+    // A query that cannot be written back is refused before anything changes.
+    QString selectSql = sql;
+    if (!updateTable.isEmpty()) {
+        try {
+            selectSql = UpdatableQuery::withRowId(sql, checkedIdentifier(updateTable), kRowIdField);
+        } catch (const std::invalid_argument &e) {
+            throw std::invalid_argument("dataset " + name().toStdString() + ": " + e.what());
+        }
+    }
     close();
     m_table.clear();
     m_indexFields.clear();
     m_sql = sql;
+    m_selectSql = selectSql;
     m_params = params;
-    m_updateTable = updateTable.isEmpty() ? QString() : checkedIdentifier(updateTable);
+    m_updateTable = updateTable;
 }
 
 void Dataset::open()
@@ -83,7 +83,6 @@ void Dataset::open()
     if (active())
         return;
     load();
-    m_state = State::Browse;
     rebuildView();
 }
 
@@ -92,7 +91,7 @@ void Dataset::close()
     if (!active())
         return;
     m_state = State::Inactive;
-    m_locate.valid = false;
+    m_locate.invalidate();
     m_rows.clear();
     m_view.clear();
     m_fields.clear();
@@ -108,9 +107,9 @@ void Dataset::requery()
         open();
         return;
     }
+    postPending();
     const qint64 keep = m_view.empty() ? 0 : m_rows[m_view[m_cur]].rowid;
     const int keepPos = m_cur;
-    m_state = State::Browse;
     load();
     rebuildView();
     if (!m_view.empty()) {
@@ -136,22 +135,11 @@ void Dataset::load()
         if (!m_indexFields.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + m_indexFields;
     } else {
-        sql = m_sql;
-        if (!m_updateTable.isEmpty()) {
-            // Rows of a query are written back to their table by rowid, so the query selects it too.
-            static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-            const auto match = select.match(sql);
-            if (!match.hasMatch())
-                throw std::invalid_argument("an updatable query must begin with SELECT");
-            sql.insert(match.capturedEnd(),
-                       QStringLiteral("%1.rowid AS %2, ").arg(quoteIdentifier(m_updateTable), kRowIdField));
-        }
+        sql = m_selectSql;
     }
 
     Statement stmt(m_db, sql);
     stmt.bindAll(m_params);
-    std::vector<Row> rows;
     QStringList fields;
     int rowidColumn = -1;
     const int columns = stmt.columnCount();
@@ -162,9 +150,21 @@ void Dataset::load()
         else
             fields << name;
     }
+    // A filter or sort set before the rows were known is checked against them before anything changes.
+    checkFilterFields(m_filterExpr, fields);
+    SortKeys sortKeys = sortKeysFor(m_sortText, fields);
+    QStringList writable;
+    if (!m_updateTable.isEmpty() && rowidColumn >= 0) {
+        const QStringList origins = UpdatableQuery::columnOrigins(m_db, sql, m_updateTable);
+        for (int c = 0; c < columns; ++c)
+            if (c != rowidColumn)
+                writable << origins.value(c);
+    }
+
+    std::vector<Row> rows;
     while (stmt.step()) {
         Row row;
-        row.values.reserve(fields.size());
+        row.values.reserve(size_t(fields.size()));
         for (int c = 0; c < columns; ++c) {
             if (c == rowidColumn)
                 row.rowid = stmt.value(c).toLongLong();
@@ -175,15 +175,15 @@ void Dataset::load()
     }
     m_rows = std::move(rows);
     m_fields = fields;
+    m_writer.reset(name().toStdString(), rowidColumn >= 0 ? m_updateTable : QString(), fields, writable);
     m_fieldHashes.clear();
     for (const QString &field : m_fields)
         m_fieldHashes.push_back(foldedHash(field));
-    m_updateSql.clear();
     m_rowidColumn = rowidColumn;
+    m_sortKeys = std::move(sortKeys);
+    m_state = State::Browse;
     m_buffer.clear();
     watchRollback();
-    // Sort keys are field positions, which a new field list may move.
-    resolveSortKeys();
 }
 
 void Dataset::rebuildView()
@@ -216,7 +216,7 @@ void Dataset::rebuildView()
             return false;
         });
     }
-    m_locate.valid = false;
+    m_locate.invalidate();
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
@@ -235,16 +235,25 @@ void Dataset::moveTo(int index)
         emit changed(Change::Current, m_cur);
 }
 
+void Dataset::postPending()
+{
+    requireActive();
+    if (m_state == State::Insert && std::none_of(m_touched.begin(), m_touched.end(), [](bool t) { return t; }))
+        cancel();
+    else if (m_state == State::Edit || m_state == State::Insert)
+        post();
+}
+
 void Dataset::setRecNo(int recNo)
 {
-    requireBrowse();
+    postPending();
     if (recNo >= 1 && recNo <= recordCount())
         moveTo(recNo - 1);
 }
 
 void Dataset::first()
 {
-    requireBrowse();
+    postPending();
     moveTo(0);
     m_bof = true;
     m_eof = m_view.empty();
@@ -252,14 +261,14 @@ void Dataset::first()
 
 void Dataset::last()
 {
-    requireBrowse();
+    postPending();
     moveTo(int(m_view.size()) - 1);
     m_eof = m_view.empty();
 }
 
 void Dataset::next()
 {
-    requireBrowse();
+    postPending();
     if (m_cur + 1 < int(m_view.size()))
         moveTo(m_cur + 1);
     else
@@ -268,7 +277,7 @@ void Dataset::next()
 
 void Dataset::prior()
 {
-    requireBrowse();
+    postPending();
     if (m_cur > 0)
         moveTo(m_cur - 1);
     else
@@ -347,7 +356,7 @@ void Dataset::edit()
 
 void Dataset::append()
 {
-    requireBrowse();
+    postPending();
     m_buffer.assign(size_t(m_fields.size()), QVariant());
     m_touched.assign(m_buffer.size(), false);
     m_state = State::Insert;
@@ -364,13 +373,6 @@ void Dataset::setValue(const QString &field, const QVariant &value)
     m_touched[size_t(c)] = true;
 }
 
-QString Dataset::writeTable() const
-{
-    if (m_updateTable.isEmpty() || m_rowidColumn < 0)
-        throw std::logic_error("dataset " + name().toStdString() + " is read-only");
-    return m_updateTable;
-}
-
 void Dataset::watchRollback()
 {
     if (!m_db.inTransaction() || m_db.transactionLevel() == m_watchedLevel)
@@ -378,8 +380,10 @@ void Dataset::watchRollback()
     m_watchedLevel = m_db.transactionLevel();
     QPointer<Dataset> self(this);
     m_db.onRollback([self] {
-        if (self && self->active())
+        if (self && self->active()) {
+            self->cancel(); // what was being edited belonged to the work that was undone
             self->requery();
+        }
     });
 }
 
@@ -387,75 +391,53 @@ void Dataset::post()
 {
     if (m_state == State::Browse || m_state == State::Inactive)
         return;
-    const QString table = quoteIdentifier(writeTable());
-    QVariantList values;
-    auto changedColumns = [this] {
-        QStringList columns;
-        for (size_t c = 0; c < m_buffer.size(); ++c)
-            if (m_touched[c])
-                columns << quoteIdentifier(m_fields.at(int(c)));
-        return columns;
-    };
-    for (size_t c = 0; c < m_buffer.size(); ++c)
-        if (m_touched[c])
-            values << m_buffer[c];
-
-    if (m_state == State::Edit) {
-        Row &row = m_rows[size_t(m_view[size_t(m_cur)])];
-        if (!values.isEmpty()) {
-            watchRollback();
-            QString &sql = m_updateSql[m_touched];
-            if (sql.isEmpty())
-                sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?")
-                          .arg(table, changedColumns().join(QStringLiteral("=?,")));
-            Statement &stmt = m_db.cached(sql);
-            stmt.bindAll(values);
-            stmt.bind(int(values.size()) + 1, row.rowid);
-            stmt.exec();
-            if (m_locate.valid && m_touched[size_t(m_locate.column)])
-                m_locate.valid = false;
-            row.values = m_buffer;
-        }
-        m_state = State::Browse;
-        emit changed(Change::Row, m_cur);
+    if (m_state == State::Insert) {
+        postInsert();
         return;
     }
-
-    // Insert: the engine fills defaults, so the new row is read back from the table.
+    // A window that sets every field of a form rewrites only what it changed, and nothing when nothing did.
+    Row &row = m_rows[size_t(m_view[size_t(m_cur)])];
+    const std::vector<bool> changedFields = RowWriter::changedFields(m_touched, row.values, m_buffer);
+    if (std::none_of(changedFields.begin(), changedFields.end(), [](bool c) { return c; })) {
+        cancel();
+        return;
+    }
     watchRollback();
-    const QStringList columns = changedColumns();
-    if (columns.isEmpty())
-        m_db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
-    else
-        m_db.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, columns.join(QLatin1Char(',')),
-                             QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))))
-            .bindAll(values)
-            .exec();
-    Row row;
-    row.rowid = m_db.lastInsertRowId();
-    row.values = m_buffer;
-    const QStringList tableColumns = m_db.columnNames(m_updateTable);
-    QStringList readBack;
-    std::vector<size_t> readBackIndex;
-    for (int c = 0; c < m_fields.size(); ++c) {
-        if (tableColumns.contains(m_fields.at(c), Qt::CaseInsensitive)) {
-            readBack << quoteIdentifier(m_fields.at(c));
-            readBackIndex.push_back(size_t(c));
+    m_writer.update(m_db, row.rowid, changedFields, m_buffer);
+    for (size_t c = 0; c < changedFields.size(); ++c) {
+        if (changedFields[c]) {
+            row.values[c] = m_buffer[c];
+            m_locate.invalidate(int(c));
         }
     }
-    if (!readBack.isEmpty()) {
-        Statement stmt(m_db,
-                       QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(readBack.join(QLatin1Char(',')), table));
-        stmt.bind(1, row.rowid);
-        if (stmt.step())
-            for (size_t i = 0; i < readBackIndex.size(); ++i)
-                row.values[readBackIndex[i]] = stmt.value(int(i));
+    m_state = State::Browse;
+    m_buffer.clear();
+    emit changed(Change::Row, m_cur);
+}
+
+void Dataset::postInsert()
+{
+    watchRollback();
+    Row row;
+    row.rowid = m_writer.insert(m_db, m_touched, m_buffer);
+    row.values = m_buffer;
+    try {
+        m_writer.readBack(m_db, row.rowid, m_touched, row.values); // the table's defaults
+    } catch (...) {
+        // The row is in the bank; it stays in memory too, with what was set.
+        addInsertedRow(std::move(row));
+        throw;
     }
+    addInsertedRow(std::move(row));
+}
+
+void Dataset::addInsertedRow(Row row)
+{
     m_rows.push_back(std::move(row));
     m_view.push_back(int(m_rows.size()) - 1);
-    m_locate.valid = false;
+    m_locate.invalidate();
     m_state = State::Browse;
+    m_buffer.clear();
     m_cur = int(m_view.size()) - 1;
     m_eof = m_bof = false;
     emit changed(Change::Reset, -1);
@@ -475,14 +457,13 @@ void Dataset::remove()
     requireBrowse();
     if (m_view.empty())
         throw std::logic_error("dataset " + name().toStdString() + " has no row to delete");
-    const QString table = quoteIdentifier(writeTable());
     watchRollback();
     Row &row = m_rows[size_t(m_view[size_t(m_cur)])];
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(table), {row.rowid});
+    m_writer.remove(m_db, row.rowid);
     row.rowid = -1;
     const int removed = m_cur;
     m_view.erase(m_view.begin() + m_cur);
-    m_locate.valid = false;
+    m_locate.invalidate();
     emit changed(Change::Removed, removed);
     if (m_view.empty()) {
         m_cur = -1;
@@ -496,57 +477,33 @@ void Dataset::remove()
 
 bool Dataset::locate(const QString &field, const QVariant &value, Qt::CaseSensitivity cs)
 {
-    requireBrowse();
+    requireActive();
     const int c = fieldIndex(field);
     if (c < 0)
         throw std::invalid_argument("dataset " + name().toStdString() + " has no field " + field.toStdString());
-    if (value.typeId() == QMetaType::QString) {
-        // Text keys are found through an index of the seen rows, built on the first look-up by that field.
-        const LocateIndex &index = locateIndex(c, cs);
-        if (index.usable) {
-            const QString &key = *static_cast<const QString *>(value.constData());
-            const auto it = index.first.constFind(cs == Qt::CaseSensitive ? key : key.toCaseFolded());
-            if (it == index.first.constEnd())
-                return false;
-            moveTo(*it);
-            return true;
-        }
-    }
-    for (size_t i = 0; i < m_view.size(); ++i) {
-        if (sameValue(m_rows[size_t(m_view[i])].values[size_t(c)], value, cs)) {
-            moveTo(int(i));
-            return true;
-        }
-    }
-    return false;
-}
-
-const Dataset::LocateIndex &Dataset::locateIndex(int column, Qt::CaseSensitivity cs)
-{
-    if (m_locate.valid && m_locate.column == column && m_locate.cs == cs)
-        return m_locate;
-    m_locate = LocateIndex();
-    m_locate.column = column;
-    m_locate.cs = cs;
-    m_locate.valid = true;
-    // Walked backwards, so that of equal keys the first seen row is the one kept.
-    for (size_t i = m_view.size(); i-- > 0;) {
-        const QVariant &v = m_rows[size_t(m_view[i])].values[size_t(column)];
-        if (v.isNull())
-            continue;
-        if (v.typeId() != QMetaType::QString) {
-            m_locate.usable = false; // numbers equal to text keys need the slow comparison
-            break;
-        }
-        const QString &text = *static_cast<const QString *>(v.constData());
-        m_locate.first.insert(cs == Qt::CaseSensitive ? text : text.toCaseFolded(), int(i));
-    }
-    return m_locate;
+    postPending();
+    const int found = m_locate.find(c, value, cs, int(m_view.size()), [this, c](int position) -> const QVariant & {
+        return m_rows[size_t(m_view[size_t(position)])].values[size_t(c)];
+    });
+    if (found < 0)
+        return false;
+    moveTo(found);
+    return true;
 }
 
 void Dataset::setFilter(const QString &text)
 {
-    m_filterExpr = FilterExpression::parse(text);
+    FilterExpression filter;
+    try {
+        filter = FilterExpression::parse(text);
+    } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument("dataset " + name().toStdString() + ": " + e.what());
+    }
+    if (active()) {
+        checkFilterFields(filter, m_fields);
+        postPending();
+    }
+    m_filterExpr = filter;
     m_filterText = text;
     if (m_filtered && active())
         rebuildView();
@@ -554,6 +511,8 @@ void Dataset::setFilter(const QString &text)
 
 void Dataset::setFiltered(bool on)
 {
+    if (active())
+        postPending();
     if (on == m_filtered)
         return;
     m_filtered = on;
@@ -563,26 +522,40 @@ void Dataset::setFiltered(bool on)
 
 void Dataset::setSort(const QString &text)
 {
-    m_sortText = text;
-    if (!active())
+    if (!active()) {
+        m_sortText = text; // checked when the rows are read
         return;
-    resolveSortKeys();
-    if (m_state == State::Browse)
-        rebuildView();
+    }
+    SortKeys keys = sortKeysFor(text, m_fields);
+    postPending();
+    m_sortText = text;
+    m_sortKeys = std::move(keys);
+    rebuildView();
 }
 
-void Dataset::resolveSortKeys()
+void Dataset::checkFilterFields(const FilterExpression &filter, const QStringList &fields) const
 {
-    m_sortKeys.clear();
-    for (const QString &part : m_sortText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    // A misspelt field would otherwise read as null and quietly hide every row.
+    for (const QString &field : filter.fieldNames())
+        if (indexOfField(fields, field) < 0)
+            throw std::invalid_argument("dataset " + name().toStdString() + " has no field " + field.toStdString() +
+                                        " to filter on");
+}
+
+Dataset::SortKeys Dataset::sortKeysFor(const QString &text, const QStringList &fields) const
+{
+    SortKeys keys;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList words = part.simplified().split(QLatin1Char(' '));
-        const int c = fieldIndex(words.at(0));
+        const int c = indexOfField(fields, words.at(0));
         if (c < 0)
-            throw std::invalid_argument("cannot sort by " + words.at(0).toStdString());
+            throw std::invalid_argument("dataset " + name().toStdString() + " has no field " +
+                                        words.at(0).toStdString() + " to sort by");
         const bool descending =
             words.size() > 1 && words.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-        m_sortKeys.emplace_back(c, descending);
+        keys.emplace_back(c, descending);
     }
+    return keys;
 }
 
 void Dataset::requireActive() const
@@ -595,7 +568,12 @@ void Dataset::requireBrowse() const
 {
     requireActive();
     if (m_state != State::Browse)
-        throw std::logic_error("dataset " + name().toStdString() + " is being edited");
+        fail("is being edited");
+}
+
+void Dataset::fail(const std::string &what) const
+{
+    throw std::logic_error("dataset " + name().toStdString() + " " + what);
 }
 
 } // namespace bank

@@ -2,14 +2,15 @@
 
 #include "bank/Database.h"
 #include "bank/FilterExpression.h"
+#include "bank/LocateIndex.h"
+#include "bank/RowWriter.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
-#include <map>
+#include <string>
 #include <vector>
 
 namespace bank {
@@ -19,8 +20,14 @@ namespace bank {
 // rows are seen and in which order, and editing that writes one row at a time back to its table by rowid.
 //
 // A dataset reads either a whole table (setTable) or the rows of a query (setQuery); edits of a query's rows go
-// to its update table, whose rowid the query then selects as well. Posting inside a transaction registers the
-// dataset with the database, so that a rollback reads the rows back and memory never disagrees with the file.
+// to its update table, whose rowid the query then selects as well. Only the query's columns that show a column
+// of that table can be written. Posting inside a transaction registers the dataset with the database, so that a
+// rollback reads the rows back and memory never disagrees with the file.
+//
+// As a data-aware window expects, whatever moves to another row or changes which rows are seen (navigation,
+// locate, append, setFilter, setFiltered, setSort, requery) first posts a pending edit. A new row nothing was set
+// in is dropped instead, as a blank line a user never typed into. When that post fails, the error reaches the
+// caller and the dataset stays where it was, still editing, with nothing lost.
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -51,12 +58,15 @@ public:
     // Source. Changing the source of an open dataset closes it.
     void setTable(const QString &table, const QString &indexFieldNames = QString());
     QString tableName() const { return m_table; }
+    // An updatable query names its update table once in its own FROM clause, with or without an alias; DISTINCT,
+    // GROUP BY and compound selects are refused (std::invalid_argument naming the dataset).
     void setQuery(const QString &sql, const QVariantList &params = {}, const QString &updateTable = QString());
     QString sql() const { return m_sql; }
     QString updateTable() const { return m_updateTable; }
 
+    // Throws std::invalid_argument when the filter or sort names a field the rows do not have.
     void open();
-    void close();
+    void close();   // a pending edit is dropped
     void requery(); // reads the rows again, keeping filter, sort and (where it still exists) the current row
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -85,18 +95,20 @@ public:
     QVariant valueAt(int row, int column) const;
     qint64 rowIdAt(int row) const;
 
-    // Editing. setValue needs Edit or Insert state.
+    // Editing. setValue needs Edit or Insert state. post writes the fields whose value changed, and nothing when
+    // none did; a new row gets the fields that were set and the table's defaults for the others.
     void edit();
     void append();
     void setValue(const QString &field, const QVariant &value);
     void post();
     void cancel();
-    void remove();
+    void remove(); // refused while editing
 
     // Moves to the first seen row whose field equals value; false (and no move) when there is none.
     bool locate(const QString &field, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
-    void setFilter(const QString &text); // throws std::invalid_argument on a text it cannot read
+    // Throws std::invalid_argument on a text it cannot read and, on an open dataset, on a field it does not have.
+    void setFilter(const QString &text);
     QString filter() const { return m_filterText; }
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
@@ -115,37 +127,35 @@ private:
         std::vector<QVariant> values;
     };
 
+    using SortKeys = std::vector<std::pair<int, bool>>; // field index, descending
+
     void load();
     void rebuildView();
     void moveTo(int index);
+    void postPending();
     void requireActive() const;
     void requireBrowse() const;
-    QString writeTable() const;
+    void postInsert();
+    void addInsertedRow(Row row);
     void watchRollback();
     const std::vector<QVariant> &currentValues() const;
-    struct LocateIndex
-    {
-        bool valid = false;
-        bool usable = true;
-        int column = -1;
-        Qt::CaseSensitivity cs = Qt::CaseSensitive;
-        QHash<QString, int> first; // key -> first seen position holding it
-    };
-    const LocateIndex &locateIndex(int column, Qt::CaseSensitivity cs);
-    void resolveSortKeys();
+    void checkFilterFields(const FilterExpression &filter, const QStringList &fields) const;
+    SortKeys sortKeysFor(const QString &text, const QStringList &fields) const;
+    [[noreturn]] void fail(const std::string &what) const;
     static size_t foldedHash(QStringView name);
 
     Database &m_db;
     QString m_table;
     QString m_indexFields;
     QString m_sql;
+    QString m_selectSql; // m_sql with the update table's rowid
     QVariantList m_params;
     QString m_updateTable;
 
     State m_state = State::Inactive;
     QStringList m_fields;
     std::vector<size_t> m_fieldHashes;
-    std::map<std::vector<bool>, QString> m_updateSql; // UPDATE text per set of changed fields
+    RowWriter m_writer;
     int m_rowidColumn = -1;
     std::vector<Row> m_rows;
     std::vector<int> m_view; // seen rows: indexes into m_rows
@@ -160,7 +170,7 @@ private:
     FilterExpression m_filterExpr;
     bool m_filtered = false;
     QString m_sortText;
-    std::vector<std::pair<int, bool>> m_sortKeys; // field index, descending
+    SortKeys m_sortKeys;
 
     quint64 m_watchedLevel = 0;
     LocateIndex m_locate;

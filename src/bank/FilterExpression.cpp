@@ -1,6 +1,9 @@
 #include "bank/FilterExpression.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace bank {
 
@@ -18,7 +21,9 @@ struct FilterExpression::Node
     QString op; // =, <>, <, >, <=, >=, like
     QString field;
     QVariant literal;
-    std::shared_ptr<const Node> left, right;
+    // And, Or: every operand of one run ("a=1 and b=2 and c=3" is one node), so that a long run costs no depth;
+    // Not: its one operand.
+    std::vector<std::shared_ptr<const Node>> operands;
 };
 
 namespace {
@@ -41,6 +46,9 @@ struct Token
     QString text;
 };
 
+// Parentheses and NOT nest; deeper texts are refused rather than read by ever deeper recursion.
+constexpr int kMaxDepth = 64;
+
 class Parser
 {
 public:
@@ -55,7 +63,13 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const { throw std::invalid_argument("cannot read filter: " + m_text.toStdString()); }
+    [[noreturn]] void fail() const { throw std::invalid_argument("cannot read filter: " + excerpt()); }
+
+    std::string excerpt() const
+    {
+        constexpr qsizetype kShown = 200;
+        return m_text.size() <= kShown ? m_text.toStdString() : m_text.left(kShown).toStdString() + "...";
+    }
 
     bool isKeyword(const char *word) const
     {
@@ -129,52 +143,48 @@ private:
         }
     }
 
-    NodePtr parseOr()
-    {
-        NodePtr left = parseAnd();
-        while (isKeyword("or")) {
-            advance();
-            auto node = std::make_shared<Node>();
-            node->kind = Node::Or;
-            node->left = left;
-            node->right = parseAnd();
-            left = node;
-        }
-        return left;
-    }
+    NodePtr parseOr() { return parseRun(Node::Or, "or"); }
+    NodePtr parseAnd() { return parseRun(Node::And, "and"); }
 
-    NodePtr parseAnd()
+    // One operand, or a node holding every operand joined by the keyword.
+    NodePtr parseRun(Node::Kind kind, const char *keyword)
     {
-        NodePtr left = parseUnary();
-        while (isKeyword("and")) {
+        NodePtr first = kind == Node::Or ? parseAnd() : parseUnary();
+        if (!isKeyword(keyword))
+            return first;
+        auto node = std::make_shared<Node>();
+        node->kind = kind;
+        node->operands.push_back(first);
+        while (isKeyword(keyword)) {
             advance();
-            auto node = std::make_shared<Node>();
-            node->kind = Node::And;
-            node->left = left;
-            node->right = parseUnary();
-            left = node;
+            node->operands.push_back(kind == Node::Or ? parseAnd() : parseUnary());
         }
-        return left;
+        return node;
     }
 
     NodePtr parseUnary()
     {
-        if (isKeyword("not")) {
-            advance();
+        const bool negated = isKeyword("not");
+        if (!negated && m_tok.kind != Token::Open)
+            return parseComparison();
+        if (++m_depth > kMaxDepth)
+            throw std::invalid_argument("filter nests deeper than " + std::to_string(kMaxDepth) +
+                                        " levels: " + excerpt());
+        advance();
+        NodePtr result;
+        if (negated) {
             auto node = std::make_shared<Node>();
             node->kind = Node::Not;
-            node->left = parseUnary();
-            return node;
-        }
-        if (m_tok.kind == Token::Open) {
-            advance();
-            NodePtr inner = parseOr();
+            node->operands.push_back(parseUnary());
+            result = node;
+        } else {
+            result = parseOr();
             if (m_tok.kind != Token::Close)
                 fail();
             advance();
-            return inner;
         }
-        return parseComparison();
+        --m_depth;
+        return result;
     }
 
     NodePtr parseComparison()
@@ -224,6 +234,7 @@ private:
     QString m_text;
     qsizetype m_pos = 0;
     Token m_tok;
+    int m_depth = 0;
 };
 
 bool isNumeric(const QVariant &v)
@@ -248,11 +259,13 @@ bool evaluate(const Node &node, const std::function<QVariant(const QString &)> &
 {
     switch (node.kind) {
     case Node::And:
-        return evaluate(*node.left, fieldValue) && evaluate(*node.right, fieldValue);
+        return std::all_of(node.operands.begin(), node.operands.end(),
+                           [&](const NodePtr &operand) { return evaluate(*operand, fieldValue); });
     case Node::Or:
-        return evaluate(*node.left, fieldValue) || evaluate(*node.right, fieldValue);
+        return std::any_of(node.operands.begin(), node.operands.end(),
+                           [&](const NodePtr &operand) { return evaluate(*operand, fieldValue); });
     case Node::Not:
-        return !evaluate(*node.left, fieldValue);
+        return !evaluate(*node.operands.front(), fieldValue);
     case Node::IsNull:
         return fieldValue(node.field).isNull();
     case Node::IsNotNull:
@@ -291,10 +304,8 @@ bool evaluate(const Node &node, const std::function<QVariant(const QString &)> &
 
 void collectFields(const Node &node, QStringList &names)
 {
-    if (node.left)
-        collectFields(*node.left, names);
-    if (node.right)
-        collectFields(*node.right, names);
+    for (const NodePtr &operand : node.operands)
+        collectFields(*operand, names);
     if (!node.field.isEmpty() && !names.contains(node.field, Qt::CaseInsensitive))
         names << node.field;
 }

@@ -17,7 +17,8 @@ class FilterExpression
 {
 public:
     FilterExpression() = default;
-    // Throws std::invalid_argument on a text it cannot read.
+    // Throws std::invalid_argument on a text it cannot read, and on parentheses and NOT nested deeper than 64
+    // levels (runs of AND and OR may be as long as they like).
     static FilterExpression parse(const QString &text);
 
     bool isEmpty() const { return !m_root; }

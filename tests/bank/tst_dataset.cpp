@@ -1,19 +1,52 @@
 #include "bank/Database.h"
 #include "bank/Dataset.h"
-#include "ui/DatasetModel.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
+#include "ui/DatasetModel.h"
 
 #include <QSignalSpy>
 
+#include <memory>
+
 using namespace bank;
 using ui::DatasetModel;
+
+namespace {
+
+// The message of the std::invalid_argument that f throws; empty when it throws none.
+template <typename F> QString invalidArgumentOf(F f)
+{
+    try {
+        f();
+    } catch (const std::invalid_argument &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+} // namespace
 
 class TestDataset : public QObject
 {
     Q_OBJECT
 
+    // One bank for the table-driven tests that only read.
+    std::unique_ptr<TestBank> m_bank;
+    std::unique_ptr<Database> m_db;
+
 private slots:
+    void initTestCase()
+    {
+        m_bank = std::make_unique<TestBank>();
+        m_db = m_bank->openDirect();
+    }
+
+    void cleanupTestCase()
+    {
+        m_db.reset();
+        m_bank.reset();
+    }
+
     void navigatesByRecordNumber()
     {
         TestBank bank;
@@ -52,7 +85,8 @@ private slots:
                              << "" << QStringList({"Q1", "Q2", "Q3", "Q4"});
         QTest::newRow("type") << "A13=61"
                               << "" << QStringList({"Q1", "Q3", "Q4"});
-        QTest::newRow("like and null") << "A13=61 and a10 like '01*' and f1<>1"
+        // Q4 passes every test but the last, whose field is null there: a null is not "unequal" to 1.
+        QTest::newRow("like and null") << "A13=61 and a10 like '0*' and f1<>1"
                                        << "" << QStringList({"Q1", "Q3"});
         QTest::newRow("text ignores case") << "a2='abd'"
                                            << "" << QStringList({"Q2"});
@@ -60,6 +94,13 @@ private slots:
                                             << "" << QStringList({"Q2"});
         QTest::newRow("is null") << "f1 is null"
                                  << "" << QStringList({"Q4"});
+        QTest::newRow("long run of terms")
+            << QString(QStringLiteral("a1<>'x' and ").repeated(20000) + "a13=65") << "" << QStringList({"Q2"});
+        QTest::newRow("nested within the limit")
+            << QString(QStringLiteral("(").repeated(60) + "a1='Q3' or a1='Q4'" + QStringLiteral(")").repeated(60)) << ""
+            << QStringList({"Q3", "Q4"});
+        QTest::newRow("bracketed field") << "[a10]='010101'"
+                                         << "" << QStringList({"Q1", "Q2"});
         QTest::newRow("descending") << ""
                                     << "a10 DESC, a1 ASC" << QStringList({"Q4", "Q3", "Q1", "Q2"});
         QTest::newRow("numbers sort as numbers") << ""
@@ -71,8 +112,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, sort);
         QFETCH(QStringList, ids);
-        TestBank bank;
-        auto db = bank.openDirect();
+        Database *db = m_db.get();
         Dataset tm(*db);
         tm.setQuery(QStringLiteral("SELECT * FROM tab_answ ORDER BY a1"), {}, QStringLiteral("tab_answ"));
         tm.open();
@@ -89,13 +129,62 @@ private slots:
         QCOMPARE(tm.recNo(), int(ids.size()));
     }
 
+    void badFilterIsRefused_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("named"); // what the message must name besides the dataset
+        QTest::newRow("unclosed text") << "a1 = 'unclosed"
+                                       << "";
+        QTest::newRow("no value") << "a1 =="
+                                  << "";
+        QTest::newRow("deep parentheses")
+            << QString(QStringLiteral("(").repeated(27000) + "a1='Q1'" + QStringLiteral(")").repeated(27000)) << "";
+        QTest::newRow("deep not") << QString(QStringLiteral("not ").repeated(27000) + "a1='Q1'") << "";
+        QTest::newRow("one level too deep")
+            << QString(QStringLiteral("(").repeated(65) + "a1='Q1'" + QStringLiteral(")").repeated(65)) << "";
+        QTest::newRow("unknown field") << "a13=61 and a99 like 'x*'"
+                                       << "a99";
+    }
+
+    // A filter the dataset cannot apply is an error naming the dataset (and the field), not an empty grid;
+    // the filter in place stays.
     void badFilterIsRefused()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, named);
+        Database *db = m_db.get();
+        Dataset tm(*db, QStringLiteral("Cn1Query_tm"));
+        tm.setTable(QStringLiteral("tab_answ"));
+        tm.open();
+        tm.setFilter(QStringLiteral("a13=61"));
+        tm.setFiltered(true);
+        const QString message = invalidArgumentOf([&] { tm.setFilter(filter); });
+        QVERIFY2(message.contains(QLatin1String("Cn1Query_tm")), qPrintable(message));
+        QVERIFY2(message.contains(named), qPrintable(message));
+        QCOMPARE(tm.filter(), QStringLiteral("a13=61"));
+        QCOMPARE(tm.recordCount(), 3);
+    }
+
+    void filterAndSortSetBeforeOpenAreCheckedAtOpen()
     {
         TestBank bank;
         auto db = bank.openDirect();
-        Dataset tm(*db);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, tm.setFilter(QStringLiteral("a1 = 'unclosed")));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, tm.setFilter(QStringLiteral("a1 ==")));
+        Dataset tm(*db, QStringLiteral("Cn1Query_tm"));
+        tm.setQuery(QStringLiteral("select a1, a10 from tab_answ order by a1"));
+        tm.setFilter(QStringLiteral("a13=61")); // a field of the table, but not of these rows
+        tm.setFiltered(true);
+        QVERIFY(invalidArgumentOf([&] { tm.open(); }).contains(QLatin1String("a13")));
+        QVERIFY(!tm.active());
+        tm.setFilter(QStringLiteral("a10 like '01*'"));
+        tm.setSort(QStringLiteral("a2 desc"));
+        QVERIFY(invalidArgumentOf([&] { tm.open(); }).contains(QLatin1String("a2")));
+        QVERIFY(!tm.active());
+        tm.setSort(QStringLiteral("a1 desc"));
+        tm.open();
+        QCOMPARE(tm.recordCount(), 3);
+        QCOMPARE(tm.text(QStringLiteral("a1")), QStringLiteral("Q3"));
+        QVERIFY(invalidArgumentOf([&] { tm.setSort(QStringLiteral("nosuch")); }).contains(QLatin1String("nosuch")));
+        QCOMPARE(tm.sort(), QStringLiteral("a1 desc"));
     }
 
     void locateHonoursCase()
