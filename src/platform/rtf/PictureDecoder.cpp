@@ -235,19 +235,33 @@ std::optional<QTextImageFormat> addPicture(QTextDocument *doc, const QByteArray 
     } else if (file.startsWith("\xff\xd8\xff")) {
         source.type = PictureType::Jpeg;
         source.data = file;
-    } else if (file.startsWith("BM") && file.size() > 14 &&
-               detail::DibDecoder::fromDib(file.sliced(14)).size().isValid()) {
-        source.type = PictureType::Dib;
-        source.data = file.sliced(14);
     } else {
-        QImage image;
-        if (!image.loadFromData(file))
+        // Other formats are decoded here, so the picture limit applies before anything is decoded.
+        QBuffer input;
+        input.setData(file);
+        input.open(QIODevice::ReadOnly);
+        QImageReader reader(&input);
+        const QSize size = reader.size();
+        if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
             return std::nullopt;
-        QBuffer buffer(&source.data);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG"))
+        const QImage image = reader.read();
+        if (image.isNull())
             return std::nullopt;
-        source.type = PictureType::Png;
+        // A BMP file is kept as the bitmap it holds when that is exactly what it shows (its rows follow its colour
+        // table, as they nearly always do); anything else is kept as PNG.
+        const QImage dib = file.startsWith("BM") && file.size() > 14
+                               ? detail::DibDecoder::fromDib(QByteArrayView(file).sliced(14)).decode()
+                               : QImage();
+        if (!dib.isNull() && dib == image.convertToFormat(QImage::Format_RGB32)) {
+            source.type = PictureType::Dib;
+            source.data = file.sliced(14);
+        } else {
+            QBuffer buffer(&source.data);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG"))
+                return std::nullopt;
+            source.type = PictureType::Png;
+        }
     }
 
     qint64 used = 0;

@@ -16,8 +16,9 @@ namespace richtext {
 
 // Puts the picture held in the bytes of an image file into doc and returns the format to insert it with
 // (QTextCursor::insertImage), or nothing when the bytes are no picture. PNG and JPEG files keep their bytes, so a
-// saved document holds them unchanged; a BMP file is kept as the bitmap it holds; any other format Qt reads is
-// kept as PNG. Its pixels count against the document's MaxDocumentPixels like those of a read document.
+// saved document holds them unchanged; a BMP file is kept as the bitmap it holds; any other format Qt reads (up
+// to MaxPicturePixels) is kept as PNG. Its pixels count against the document's MaxDocumentPixels like those of a
+// read document; past them it shows as a grey box, and is still saved whole.
 std::optional<QTextImageFormat> addPicture(QTextDocument *doc, const QByteArray &file);
 
 } // namespace richtext
