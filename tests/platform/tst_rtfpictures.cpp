@@ -252,6 +252,7 @@ private slots:
     void decodedAtShownSize();
     void documentPixelBudget();
     void photoKeepsItsJpeg();
+    void fileBytesKeepTheirFormat();
     void sizeLimitIsSharedWithTheReader();
     void addPicture_data();
     void addPicture();
@@ -492,6 +493,22 @@ void TestRtfPictures::photoKeepsItsJpeg()
     QCOMPARE(found.size(), 1);
     QCOMPARE(PictureSource::of(found[0])->data, jpeg);
     QCOMPARE(imageOf(back, found[0]).size(), QSize(640, 480));
+}
+
+// A picture a caller put in as the bytes of its file is written as those bytes.
+void TestRtfPictures::fileBytesKeepTheirFormat()
+{
+    const QByteArray jpeg = encoded(testImage(), "JPEG");
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mine:photo")), jpeg);
+    QTextImageFormat format;
+    format.setName(QStringLiteral("mine:photo"));
+    QTextCursor(&doc).insertImage(format);
+    const QByteArray written = richtext::writeRtf(&doc);
+    QVERIFY(written.contains("\\jpegblip"));
+    QTextDocument back;
+    QCOMPARE(richtext::readRtf(written, &back), ReadResult::Read);
+    QCOMPARE(PictureSource::of(images(back).value(0))->data, jpeg);
 }
 
 // A document the writer accepts reads back whole; one it would have to cut is refused with a message.

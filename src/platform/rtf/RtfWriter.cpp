@@ -461,17 +461,27 @@ private:
         m_rtf.close();
     }
 
-    // A picture put into the document as an image, without the bytes it came in: kept as PNG.
+    // A picture put into the document by other means than the reader or addPicture(): the bytes of a PNG or JPEG
+    // file as they are, an image as PNG.
     std::optional<PictureSource> encodeResource(const QTextImageFormat &f) const
     {
         const QVariant v = m_doc->resource(QTextDocument::ImageResource, QUrl(f.name()));
         QImage image;
-        if (v.typeId() == QMetaType::QImage)
+        if (v.typeId() == QMetaType::QImage) {
             image = v.value<QImage>();
-        else if (v.typeId() == QMetaType::QPixmap)
+        } else if (v.typeId() == QMetaType::QPixmap) {
             image = v.value<QPixmap>().toImage();
-        else if (v.typeId() == QMetaType::QByteArray)
-            image.loadFromData(v.toByteArray());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray file = v.toByteArray();
+            const bool png = file.startsWith("\x89PNG\r\n\x1a\n");
+            if (png || file.startsWith("\xff\xd8\xff")) {
+                PictureSource source;
+                source.type = png ? PictureType::Png : PictureType::Jpeg;
+                source.data = file;
+                return source;
+            }
+            image.loadFromData(file);
+        }
         PictureSource source;
         QBuffer buffer(&source.data);
         buffer.open(QIODevice::WriteOnly);
