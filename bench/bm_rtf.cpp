@@ -1,12 +1,21 @@
 // Speed of reading question texts: a bank shows one question per keystroke in practice mode, and each is stored
 // as RTF like the one below, which the Windows rich edit control wrote (GBK escapes, bold, a colour, options A-D).
+// BM_PhotoRoundTrip saves and reloads a question with a 3000 x 2000 photo and reports the saved size.
+#include "platform/rtf/PictureDecoder.h"
+#include "platform/rtf/RtfFormats.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -66,6 +75,67 @@ void BM_DocumentToRtf(benchmark::State &state)
         benchmark::DoNotOptimize(richtext::writeRtf(&doc));
 }
 BENCHMARK(BM_DocumentToRtf)->Unit(benchmark::kMicrosecond);
+
+// A 3000 x 2000 photo-like picture (smooth colour with grain) as a JPEG of about 1.9 MB.
+QByteArray photoJpeg()
+{
+    QImage image(3000, 2000, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 27) - 16;
+            const double fx = x / 3000.0, fy = y / 2000.0;
+            const int r = int(128 + 90 * std::sin(fx * 9 + fy * 4)) + grain;
+            const int g = int(128 + 80 * std::cos(fx * 5 - fy * 7)) + grain;
+            const int b = int(120 + 70 * std::sin((fx + fy) * 13)) + grain;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 88);
+    return jpeg;
+}
+
+// Save and reload of a question whose photo shows at 600 x 400. Counters: the photo's and the saved text's
+// bytes, and whether the reloaded question held the photo's bytes and all its text.
+void BM_PhotoRoundTrip(benchmark::State &state)
+{
+    const QByteArray jpeg = photoJpeg();
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("如图所示，该建筑的结构形式是（　　）。"));
+    std::optional<QTextImageFormat> photo = richtext::addPicture(&doc, jpeg);
+    if (!photo) {
+        state.SkipWithError("the photo was not taken");
+        return;
+    }
+    photo->setWidth(600);
+    photo->setHeight(400);
+    c.insertImage(*photo);
+    c.insertBlock();
+    c.insertText(QStringLiteral("A. 框架结构　B. 剪力墙结构　C. 筒体结构　D. 排架结构"));
+
+    QByteArray written;
+    bool whole = false;
+    for (auto _ : state) {
+        written = richtext::writeRtf(&doc);
+        QTextDocument back;
+        whole =
+            richtext::readRtf(written, &back) == richtext::ReadResult::Read && back.toPlainText() == doc.toPlainText();
+        for (QTextBlock b = back.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    whole = whole && richtext::PictureSource::of(it.fragment().charFormat())->data == jpeg;
+    }
+    state.counters["jpeg_bytes"] = double(jpeg.size());
+    state.counters["rtf_bytes"] = double(written.size());
+    state.counters["read_back_whole"] = whole ? 1 : 0;
+}
+BENCHMARK(BM_PhotoRoundTrip)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,9 @@
+#include "RtfTestSupport.h"
+#include "common/TestMain.h"
+#include "platform/rtf/RtfFormats.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
-#include "common/TestMain.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,18 +12,12 @@
 
 namespace {
 
-// A document head as the Windows rich edit control writes it, with 宋体 in GBK.
-QByteArray rtf(const QByteArray &body)
-{
-    return R"({\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}})" + body + '}';
-}
+using namespace rtftest;
+using richtext::ReadResult;
 
-// The document's text with paragraphs as \n but line breaks and no-break spaces kept as they are.
-QString rawText(const QTextDocument &doc)
+bool readsWhole(const QByteArray &input, QTextDocument *doc)
 {
-    QString text = doc.toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    return richtext::readRtf(input, doc) == ReadResult::Read;
 }
 
 QString flags(const QTextCharFormat &f)
@@ -74,61 +68,6 @@ QStringList runs(const QTextDocument &doc, QString (*describe)(const QTextCharFo
     return out;
 }
 
-QByteArray pngBytes(const QImage &image, const char *format = "PNG")
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return data;
-}
-
-QImage testImage()
-{
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    image.setPixel(0, 0, qRgb(255, 0, 0));
-    image.setPixel(2, 1, qRgb(0, 0, 255));
-    return image;
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A real PNG whose header claims another size, with the header's checksum fixed so decoders believe it.
-QByteArray pngClaiming(quint32 width, quint32 height)
-{
-    QByteArray png = pngBytes(testImage());
-    for (int i = 0; i < 4; ++i) {
-        png[16 + i] = char(width >> (24 - 8 * i));
-        png[20 + i] = char(height >> (24 - 8 * i));
-    }
-    const quint32 crc = crc32(png.mid(12, 17));
-    for (int i = 0; i < 4; ++i)
-        png[29 + i] = char(crc >> (24 - 8 * i));
-    return png;
-}
-
-QList<QTextImageFormat> images(const QTextDocument &doc)
-{
-    QList<QTextImageFormat> out;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().isImageFormat())
-                out << it.fragment().charFormat().toImageFormat();
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 class TestRtf : public QObject
@@ -140,21 +79,22 @@ private slots:
     void readsText();
     void malformedInputGivesText_data();
     void malformedInputGivesText();
-    void inputBeyondCapIsIgnored();
+    void oversizedInputIsReported();
     void charFormats_data();
     void charFormats();
     void sizeColourAndFont();
     void paragraphFormats();
-    void picture_data();
-    void picture();
-    void unusablePictureIsDropped_data();
-    void unusablePictureIsDropped();
+    void associatedProperties_data();
+    void associatedProperties();
+    void shading();
+    void hiddenText();
     void storedValues_data();
     void storedValues();
     void nonRtfLeavesDocumentAlone();
     void roundTripKeepsTextAndFormats();
-    void roundTripKeepsPicturesAndTables();
     void writerOutputForOldReaders();
+    void writerWritesGbkBytes();
+    void writerRefusesWhatCannotBeRead();
     void plainToRtfRoundTrip_data();
     void plainToRtfRoundTrip();
     void markup_data();
@@ -214,7 +154,7 @@ void TestRtf::readsText()
     QFETCH(QByteArray, input);
     QFETCH(QString, expected);
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(input, &doc));
+    QVERIFY(readsWhole(input, &doc));
     QCOMPARE(rawText(doc), expected);
     QCOMPARE(richtext::plainText(input), doc.toPlainText());
 }
@@ -264,19 +204,32 @@ void TestRtf::malformedInputGivesText()
     QFETCH(QByteArray, input);
     QFETCH(QString, expected);
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(input, &doc));
+    QVERIFY(readsWhole(input, &doc));
     QCOMPARE(rawText(doc), expected);
     QCOMPARE(richtext::plainText(input), doc.toPlainText());
 }
 
-void TestRtf::inputBeyondCapIsIgnored()
+// The reader takes a value up to the writer's limit whole and refuses anything longer outright, so that a text
+// never shows cut short.
+void TestRtf::oversizedInputIsReported()
 {
-    QByteArray input = R"({\rtf1 abc{\*\x )";
-    input += QByteArray(richtext::MaxRtfInput, 'x');
-    input += "}def}";
+    const QByteArray head = R"({\rtf1 abc{\*\x )";
+    const QByteArray tail = "}def}";
+    const QByteArray fits = head + QByteArray(richtext::MaxRtfInput - head.size() - tail.size(), 'x') + tail;
+    QCOMPARE(fits.size(), richtext::MaxRtfInput);
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(input, &doc));
-    QCOMPARE(doc.toPlainText(), QStringLiteral("abc"));
+    QCOMPARE(richtext::readRtf(fits, &doc), ReadResult::Read);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("abcdef"));
+
+    const QByteArray tooLong = head + QByteArray(richtext::MaxRtfInput, 'x') + tail;
+    doc.setPlainText(QStringLiteral("old"));
+    QCOMPARE(richtext::readRtf(tooLong, &doc), ReadResult::TooLarge);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("old"));
+    QCOMPARE(richtext::loadRichText(tooLong, &doc), ReadResult::TooLarge);
+    QVERIFY(doc.isEmpty());
+    QCOMPARE(richtext::plainText(tooLong), QString());
+    // A plain value has no such limit: it is text, not a document to lay out.
+    QCOMPARE(richtext::loadRichText(QByteArray(richtext::MaxRtfInput + 1, 'y'), &doc), ReadResult::Read);
 }
 
 void TestRtf::charFormats_data()
@@ -300,16 +253,16 @@ void TestRtf::charFormats()
     QFETCH(QByteArray, input);
     QFETCH(QStringList, expected);
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(input, &doc));
+    QVERIFY(readsWhole(input, &doc));
     QCOMPARE(runs(doc), expected);
 }
 
 void TestRtf::sizeColourAndFont()
 {
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(rtf(R"({\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
-                                  R"(\fs28 a\cf1 b{\cf2\highlight1 c}\cf9 d\cf0\fs0 e)"),
-                              &doc));
+    QVERIFY(readsWhole(rtf(R"({\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
+                           R"(\fs28 a\cf1 b{\cf2\highlight1 c}\cf9 d\cf0\fs0 e)"),
+                       &doc));
     QList<QTextCharFormat> formats;
     for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
         formats << it.fragment().charFormat();
@@ -327,7 +280,7 @@ void TestRtf::sizeColourAndFont()
 void TestRtf::paragraphFormats()
 {
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(rtf(R"(\qc a\par b\par\pard\qr c\par\pard\li300\fi-150\qj d)"), &doc));
+    QVERIFY(readsWhole(rtf(R"(\qc a\par b\par\pard\qr c\par\pard\li300\fi-150\qj d)"), &doc));
     QCOMPARE(doc.blockCount(), 4);
     const auto block = [&](int n) { return doc.findBlockByNumber(n).blockFormat(); };
     QCOMPARE(block(0).alignment(), Qt::AlignHCenter);
@@ -338,64 +291,95 @@ void TestRtf::paragraphFormats()
     QCOMPARE(block(3).textIndent(), -10.0);
 }
 
-void TestRtf::picture_data()
+// Word writes the font, size, bold and italic of Chinese text as associated properties after \dbch, and those of
+// right-to-left scripts after \rtlch; each applies to its own kind of character.
+void TestRtf::associatedProperties_data()
 {
-    QTest::addColumn<QByteArray>("group");
-    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("expected");
 
-    const QByteArray png = pngBytes(testImage());
-    QTest::newRow("png hex") << R"({\pict\pngblip\picwgoal300\pichgoal150 )" + png.toHex() + '}' << QSizeF(20, 10);
-    QTest::newRow("hex split over lines, scaled")
-        << R"({\pict\picscalex50\picscaley200\pngblip\picwgoal300\pichgoal150{\*\blipuid 0123}
-)" + png.toHex(' ') +
-               "\r\n}"
-        << QSizeF(10, 20);
-    QTest::newRow("natural size") << R"({\pict\pngblip )" + png.toHex() + '}' << QSizeF(3, 2);
-    QTest::newRow("bin") << R"({\pict\pngblip\bin)" + QByteArray::number(png.size()) + ' ' + png + '}' << QSizeF(3, 2);
-    QTest::newRow("jpeg inside shppict") << R"({\*\shppict{\pict\jpegblip )" + pngBytes(testImage(), "JPEG").toHex() +
-                                                R"(}}{\nonshppict{\pict\wmetafile8 0102}})"
-                                         << QSizeF(3, 2);
+    QTest::newRow("word's usual run") << QByteArray(R"({\rtlch\fcs1 \af13\afs24 \ltrch\fcs0 \b\f13\fs24\insrsid2 )"
+                                                    R"(\hich\af13\dbch\af13\loch\f13 \'ce\'c4\'d7\'d6})")
+                                      << QStringList{"文字|b 12 宋体"};
+    QTest::newRow("bold and size after dbch")
+        << QByteArray(R"({\hich\af0\dbch\af13\ab\afs32\loch\f0\fs21 ab\'d6\'d0c})")
+        << QStringList{"ab| 10.5 Times", "中|b 16 宋体", "c| 10.5 Times"};
+    QTest::newRow("italic off for ascii")
+        << QByteArray(R"({\i\loch\ai0\dbch\f13 x\'d6\'d0})") << QStringList{"x| 0 宋体", "中|i 0 宋体"};
+    QTest::newRow("double-byte run") << QByteArray(R"({\loch\af0\hich\af0\dbch\f13\b \'d6\'d0ab})")
+                                     << QStringList{"中|b 0 宋体", "ab|b 0 Times"};
+    QTest::newRow("complex-script properties do not apply")
+        << QByteArray(R"({\rtlch\fcs1 \ab\ai\af0\afs40 \ltrch\fcs0 \f13\fs24 \'d6\'d0a})")
+        << QStringList{"中a| 12 宋体"};
+    QTest::newRow("chinese bytes under a western font")
+        << QByteArray(R"({\hich\af0\dbch\af13\loch\f0 a\'d6\'d0})") << QStringList{"a| 0 Times", "中| 0 宋体"};
+    QTest::newRow("plain resets") << QByteArray(R"({\dbch\af13\ab\loch\f13\plain\f13 \'d6\'d0})")
+                                  << QStringList{"中| 0 宋体"};
+    QTest::newRow("group restores") << QByteArray(R"(\f13{\dbch\ab\loch a\'d6\'d0}\'ce\'c4)")
+                                    << QStringList{"a| 0 宋体", "中|b 0 宋体", "文| 0 宋体"};
 }
 
-void TestRtf::picture()
+void TestRtf::associatedProperties()
 {
-    QFETCH(QByteArray, group);
-    QFETCH(QSizeF, size);
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, expected);
+    const QByteArray input = R"({\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\froman\fcharset0 Times;})"
+                             R"({\f13\fnil\fcharset134 \'cb\'ce\'cc\'e5;}})" +
+                             body + '}';
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(rtf("a" + group + "b"), &doc));
-    QCOMPARE(doc.toPlainText(), QStringLiteral("a\ufffcb"));
-    QCOMPARE(richtext::plainText(rtf("a" + group + "b")), QStringLiteral("ab"));
-    const QList<QTextImageFormat> found = images(doc);
-    QCOMPARE(found.size(), 1);
-    QCOMPARE(QSizeF(found[0].width(), found[0].height()), size);
-    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(found[0].name())).value<QImage>();
-    QCOMPARE(image.size(), QSize(3, 2));
-    if (!group.contains("jpegblip")) {
-        QCOMPARE(image.pixel(0, 0), qRgb(255, 0, 0));
-        QCOMPARE(image.pixel(2, 1), qRgb(0, 0, 255));
-    }
+    QVERIFY(readsWhole(input, &doc));
+    const auto describe = [](const QTextCharFormat &f) -> QString {
+        return flags(f) + u' ' + QString::number(f.fontPointSize()) + u' ' +
+               f.property(QTextFormat::FontFamilies).toStringList().value(0);
+    };
+    QCOMPARE(runs(doc, describe), expected);
 }
 
-void TestRtf::unusablePictureIsDropped_data()
+void TestRtf::shading()
 {
-    QTest::addColumn<QByteArray>("group");
-
-    const QByteArray png = pngBytes(testImage());
-    QTest::newRow("metafile") << QByteArray(R"({\pict\wmetafile8 0100090000})");
-    QTest::newRow("no format") << R"({\pict )" + png.toHex() + '}';
-    QTest::newRow("not a png") << QByteArray(R"({\pict\pngblip 0123456789abcdef})");
-    QTest::newRow("truncated png") << R"({\pict\pngblip )" + png.left(40).toHex() + '}';
-    QTest::newRow("claims 100000 x 100000") << R"({\pict\pngblip )" + pngClaiming(100000, 100000).toHex() + '}';
-    QTest::newRow("in a skipped destination") << R"({\*\foo{\pict\pngblip )" + png.toHex() + "}}";
-}
-
-void TestRtf::unusablePictureIsDropped()
-{
-    QFETCH(QByteArray, group);
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(rtf("a" + group + "b"), &doc));
-    QCOMPARE(doc.toPlainText(), QStringLiteral("ab"));
-    QVERIFY(images(doc).isEmpty());
+    QVERIFY(readsWhole(rtf(R"({\colortbl;\red255\green0\blue0;\red0\green255\blue0;})"
+                           R"({\chshdng0\chcbpat1 a}{\chcbpat1\highlight2 b}{\chcbpat0 c})"),
+                       &doc));
+    const QStringList expected{"a| 0 - #ff0000", "b| 0 - #00ff00", "c| 0 - -"};
+    QCOMPARE(runs(doc, fullFormat), expected);
+}
+
+// Hidden text does not show, neither in the document nor in plainText(), and a document written again keeps it.
+void TestRtf::hiddenText()
+{
+    const QByteArray input = rtf(R"(a{\v secret}b\par{\b\v bold \'d2\'fe}c{\v x\v0 y}\par)"
+                                 R"(\trowd\cellx1\cellx2\pard\intbl p\cell{\v h}\cell\row)");
+    QTextDocument doc;
+    QVERIFY(readsWhole(input, &doc));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("a\ufffcb\n\ufffcc\ufffcy\np\t\ufffc"));
+    QCOMPARE(richtext::plainText(input), QStringLiteral("ab\ncy\np\t"));
+
+    const auto hidden = [](const QTextDocument &d) {
+        QStringList out;
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                if (const QString h = richtext::hiddenText(it.fragment().charFormat()); !h.isNull())
+                    out << h + u'|' + flags(it.fragment().charFormat());
+            }
+        }
+        return out;
+    };
+    const QStringList expected{"secret|", "bold 隐|b", "x|", "h|"};
+    QCOMPARE(hidden(doc), expected);
+
+    // Laid out, a hidden word takes no room.
+    QTextDocument shown;
+    shown.setPlainText(QStringLiteral("ab"));
+    QTextDocument withHidden;
+    QVERIFY(readsWhole(rtf(R"(a{\v secret words}b)"), &withHidden));
+    QVERIFY(qAbs(withHidden.idealWidth() - shown.idealWidth()) < 3);
+
+    const QByteArray written = richtext::writeRtf(&doc);
+    QTextDocument back;
+    QVERIFY(readsWhole(written, &back));
+    QCOMPARE(hidden(back), expected);
+    QCOMPARE(back.toPlainText(), doc.toPlainText());
 }
 
 void TestRtf::storedValues_data()
@@ -431,7 +415,7 @@ void TestRtf::nonRtfLeavesDocumentAlone()
 {
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("old"));
-    QVERIFY(!richtext::readRtf("plain {\\rtf1 x}", &doc));
+    QCOMPARE(richtext::readRtf("plain {\\rtf1 x}", &doc), ReadResult::NotRtf);
     QCOMPARE(doc.toPlainText(), QStringLiteral("old"));
 }
 
@@ -466,7 +450,7 @@ void TestRtf::roundTripKeepsTextAndFormats()
 
     const QByteArray written = richtext::writeRtf(&doc);
     QTextDocument back;
-    QVERIFY(richtext::readRtf(written, &back));
+    QVERIFY(readsWhole(written, &back));
     QCOMPARE(rawText(back), rawText(doc));
     QCOMPARE(runs(back, fullFormat), runs(doc, fullFormat));
     QCOMPARE(back.findBlockByNumber(1).blockFormat().alignment(), Qt::AlignHCenter);
@@ -481,36 +465,9 @@ void TestRtf::roundTripKeepsTextAndFormats()
         QVERIFY2(uchar(byte) < 0x80, "the writer writes 7-bit RTF");
     QVERIFY(written.startsWith(R"({\rtf1\ansi\ansicpg936)"));
     QVERIFY(written.contains(R"({\f0\fnil\fcharset134\'cb\'ce\'cc\'e5;})"));
-    QVERIFY(written.contains(R"(\uc2\u19979\'cf\'c2)")); // 下
-    QVERIFY(written.contains(R"(\u3585 ?)"));            // ก has no GBK form
-}
-
-void TestRtf::roundTripKeepsPicturesAndTables()
-{
-    QTextDocument doc;
-    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mine:1")), testImage());
-    QTextCursor c(&doc);
-    c.insertText(QStringLiteral("图"));
-    QTextImageFormat image;
-    image.setName(QStringLiteral("mine:1"));
-    image.setWidth(30);
-    image.setHeight(20);
-    c.insertImage(image);
-    QTextTable *table = c.insertTable(2, 2);
-    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("甲"));
-    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("乙"));
-    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("丁"));
-    c.movePosition(QTextCursor::End);
-    c.insertText(QStringLiteral("后"));
-
-    QTextDocument back;
-    QVERIFY(richtext::readRtf(richtext::writeRtf(&doc), &back));
-    QCOMPARE(back.toPlainText(), QStringLiteral("图\ufffc\n甲\t乙\n\t丁\n后"));
-    const QList<QTextImageFormat> found = images(back);
-    QCOMPARE(found.size(), 1);
-    QCOMPARE(QSizeF(found[0].width(), found[0].height()), QSizeF(30, 20));
-    const QImage read = back.resource(QTextDocument::ImageResource, QUrl(found[0].name())).value<QImage>();
-    QCOMPARE(read.convertToFormat(QImage::Format_RGB32), testImage());
+    QVERIFY(written.contains(R"(\'cf\'c2)")); // 下
+    QVERIFY(written.contains(R"(\u3585 ?)")); // ก has no GBK form
+    QCOMPARE(written.count("\\uc"), 1);
 }
 
 // A reader that knows nothing of \u must still get the text from the GBK fallback bytes.
@@ -521,8 +478,38 @@ void TestRtf::writerOutputForOldReaders()
     QString written = QString::fromLatin1(richtext::writeRtf(&doc));
     written.remove(QRegularExpression(QStringLiteral(R"(\\uc?-?\d+ ?)")));
     QTextDocument back;
-    QVERIFY(richtext::readRtf(written.toLatin1(), &back));
+    QVERIFY(readsWhole(written.toLatin1(), &back));
     QCOMPARE(back.toPlainText(), QStringLiteral("中文€ ?!"));
+}
+
+// Chinese text goes out as GBK bytes only: eight bytes a character, where \uN with its fallback took sixteen.
+void TestRtf::writerWritesGbkBytes()
+{
+    const QString sentence = QStringLiteral("下列关于细胞结构和功能的叙述，正确的是（　　）。");
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += sentence;
+    QTextDocument doc;
+    doc.setPlainText(text);
+    const QByteArray written = richtext::writeRtf(&doc);
+    QVERIFY2(written.size() < 8 * text.size() + 200, QByteArray::number(written.size()));
+    QVERIFY(!QString::fromLatin1(written).contains(QRegularExpression(QStringLiteral(R"(\\u-?\d)"))));
+    QCOMPARE(richtext::plainText(written), text);
+}
+
+// What the reader would refuse, the writer refuses first, with a message for the candidate.
+void TestRtf::writerRefusesWhatCannotBeRead()
+{
+    const QString text(richtext::MaxRtfInput / 8 + 1, u'中');
+    try {
+        richtext::plainToRtf(text);
+        QFAIL("written");
+    } catch (const richtext::RtfTooLarge &e) {
+        QVERIFY(e.size() > richtext::MaxRtfInput);
+        QVERIFY(e.message().contains(QStringLiteral("无法保存")));
+        QVERIFY(e.message().contains(QStringLiteral("16.0 MB")));
+    }
+    QCOMPARE(richtext::plainText(richtext::plainToRtf(text.left(text.size() - 100))).size(), text.size() - 100);
 }
 
 void TestRtf::plainToRtfRoundTrip_data()
@@ -557,8 +544,8 @@ void TestRtf::markup_data()
                                                     QStringLiteral("x** y|")};
     QTest::newRow("markers do not cross paragraphs")
         << QStringLiteral("a**b\n\nc**d") << QStringList{QStringLiteral("a**b|"), QStringLiteral("c**d|")};
-    QTest::newRow("crlf and escaped characters") << QStringLiteral("{x}\\\r\n\r\ny")
-                                       << QStringList{QStringLiteral("{x}\\|"), QStringLiteral("y|")};
+    QTest::newRow("crlf and escaped characters")
+        << QStringLiteral("{x}\\\r\n\r\ny") << QStringList{QStringLiteral("{x}\\|"), QStringLiteral("y|")};
 }
 
 void TestRtf::markup()
@@ -566,7 +553,7 @@ void TestRtf::markup()
     QFETCH(QString, markup);
     QFETCH(QStringList, expected);
     QTextDocument doc;
-    QVERIFY(richtext::readRtf(richtext::markupToRtf(markup), &doc));
+    QVERIFY(readsWhole(richtext::markupToRtf(markup), &doc));
     QCOMPARE(runs(doc), expected);
 }
 

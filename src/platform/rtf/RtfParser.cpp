@@ -1,8 +1,10 @@
 #include "platform/rtf/RtfParser.h"
 
+#include "platform/rtf/PictureGroup.h"
 #include "platform/rtf/RtfKeywords.h"
 #include "platform/rtf/RtfLexer.h"
-#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfLimits.h"
+#include "platform/rtf/ScriptRuns.h"
 #include "platform/rtf/TextCodec.h"
 
 #include <algorithm>
@@ -29,6 +31,7 @@ enum class Dest : quint8
 struct State
 {
     CharFmt chr;
+    AssocState assoc;
     ParaFmt para;
     Dest dest = Dest::Text;
     quint8 uc = 1;
@@ -68,8 +71,6 @@ private:
     void beginFont(int id);
     void commitFont();
     void commitColor();
-    void startPicture();
-    void finishPicture();
 
     const uchar *m_pos;
     const uchar *m_end;
@@ -89,6 +90,7 @@ private:
     bool m_pendingLead = false;
     Dest m_textDest = Dest::Text;
     CharFmt m_textFmt;
+    AssocFmts m_textAssoc;
     int m_pendingCells = 0;
 
     int m_docCp = GbkCodepage;
@@ -102,15 +104,7 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 
-    struct Picture
-    {
-        qsizetype depth = 0; // stack size of the \pict group, 0 when none is open
-        Kw format = Kw::OtherBlip;
-        bool shown = false;
-        QByteArray data;
-        int nibble = -1;
-        int wGoal = 0, hGoal = 0, scaleX = 100, scaleY = 100;
-    } m_pict;
+    PictureGroup m_pict;
 };
 
 void Parser::run()
@@ -169,8 +163,8 @@ bool Parser::closeGroup()
     flushText();
     if (top().dest == Dest::FontTable)
         commitFont();
-    if (m_pict.depth == qsizetype(m_stack.size()))
-        finishPicture();
+    if (m_pict.depth() == qsizetype(m_stack.size()))
+        m_pict.close(m_sink);
     // The closing brace of {\rtf ends the document; whatever follows it is not part of it. Its state stays for
     // the last paragraph's format.
     if (m_stack.size() <= 2)
@@ -189,17 +183,7 @@ void Parser::literal()
         return;
     }
     if (dest == Dest::Pict) {
-        for (; m_pos < m_end && *m_pos != '{' && *m_pos != '}' && *m_pos != '\\'; ++m_pos) {
-            const int v = hexValue(*m_pos);
-            if (v < 0)
-                continue;
-            if (m_pict.nibble < 0) {
-                m_pict.nibble = v;
-            } else {
-                m_pict.data += char(m_pict.nibble * 16 + v);
-                m_pict.nibble = -1;
-            }
-        }
+        m_pict.hexDigits(m_pos, m_end);
         return;
     }
     const uchar c = *m_pos++;
@@ -264,7 +248,7 @@ void Parser::control(const Token &t)
         return;
     case Token::Bin:
         if (dest == Dest::Pict)
-            m_pict.data += t.bin;
+            m_pict.bin(t.bin);
         return;
     }
 }
@@ -327,10 +311,12 @@ void Parser::word(const Token &t, const Keyword &k)
         m_colorSet = false;
         break;
     case Kw::Pict:
-        if (m_pict.depth != 0)
+        if (m_pict.depth() != 0) {
             s.dest = Dest::Skip;
-        else
-            startPicture();
+        } else {
+            m_pict.open(qsizetype(m_stack.size()), s.dest == Dest::Text);
+            s.dest = Dest::Pict;
+        }
         break;
     case Kw::AnsiCpg:
         if (t.hasParam && p > 0)
@@ -362,6 +348,24 @@ void Parser::word(const Token &t, const Keyword &k)
     case Kw::Plain:
         s.chr = CharFmt{};
         s.chr.fontId = m_deff;
+        s.assoc = AssocState{};
+        break;
+    case Kw::LowChars:
+    case Kw::HighChars:
+    case Kw::DoubleChars:
+    case Kw::RtlChars:
+    case Kw::FontCs:
+    case Kw::AssocFont:
+    case Kw::AssocSize:
+    case Kw::AssocBold:
+    case Kw::AssocItalic:
+        s.assoc.word(kw, p, t.hasParam);
+        break;
+    case Kw::Hidden:
+        s.chr.hidden = on;
+        break;
+    case Kw::Shading:
+        s.chr.shading = p;
         break;
     case Kw::Bold:
     case Kw::Italic:
@@ -469,19 +473,23 @@ void Parser::word(const Token &t, const Keyword &k)
         break;
     case Kw::PngBlip:
     case Kw::JpegBlip:
-    case Kw::OtherBlip:
-        if (s.dest == Dest::Pict)
-            m_pict.format = kw;
-        break;
+    case Kw::DibBlip:
+    case Kw::DdbBlip:
+    case Kw::WmfBlip:
+    case Kw::EmfBlip:
+    case Kw::PmBlip:
+    case Kw::MacBlip:
+    case Kw::PicW:
+    case Kw::PicH:
+    case Kw::WbmBitsPixel:
+    case Kw::WbmPlanes:
+    case Kw::WbmWidthBytes:
     case Kw::PicWGoal:
     case Kw::PicHGoal:
-        if (s.dest == Dest::Pict)
-            (kw == Kw::PicWGoal ? m_pict.wGoal : m_pict.hGoal) = std::clamp(p, 0, MaxPictureSide * 15);
-        break;
     case Kw::PicScaleX:
     case Kw::PicScaleY:
         if (s.dest == Dest::Pict)
-            (kw == Kw::PicScaleX ? m_pict.scaleX : m_pict.scaleY) = std::clamp(p, 1, 1000);
+            m_pict.word(kw, p);
         break;
     }
 }
@@ -508,14 +516,18 @@ int Parser::currentCodepage()
 void Parser::prepareText()
 {
     const State &s = top();
-    if (s.dest != m_textDest || (s.dest == Dest::Text && !(s.chr == m_textFmt))) {
+    if (s.dest != m_textDest || (s.dest == Dest::Text && !(s.chr == m_textFmt && s.assoc.fmts == m_textAssoc))) {
         flushText();
         m_textDest = s.dest;
         m_textFmt = s.chr;
+        m_textAssoc = s.assoc.fmts;
     }
     if (m_pendingCells > 0 && s.dest == Dest::Text) {
-        flushBytes();
-        m_text += QString(m_pendingCells, u'\t');
+        // The tabs that stand for cell ends show even when the next cell's text is hidden.
+        flushText();
+        CharFmt shown = s.chr;
+        shown.hidden = false;
+        m_sink.text(QString(m_pendingCells, u'\t'), shown);
         m_pendingCells = 0;
     }
 }
@@ -530,7 +542,18 @@ void Parser::addChar(char16_t ch)
 void Parser::addByte(uchar b)
 {
     prepareText();
-    const int cp = currentCodepage();
+    int cp = currentCodepage();
+    if (m_pendingLead) {
+        cp = m_bytesCp; // a trail byte belongs to its lead byte's character
+    } else if (b >= 0x80 && !isDoubleByteCodepage(cp)) {
+        // A run whose own font is a Western one may still carry Chinese in the font it names after \dbch.
+        const int dbFont = top().assoc.fmts[DoubleByte].fontId;
+        if (dbFont != UnsetFont && top().dest == Dest::Text) {
+            const int dbCp = codepageOf(dbFont);
+            if (isLeadByte(dbCp, b))
+                cp = dbCp;
+        }
+    }
     if (!m_bytes.isEmpty() && cp != m_bytesCp)
         flushBytes();
     m_bytesCp = cp;
@@ -555,7 +578,7 @@ void Parser::flushText()
         return;
     sanitizeText(m_text);
     if (m_textDest == Dest::Text && !m_text.isEmpty())
-        m_sink.text(m_text, m_textFmt);
+        emitByScript(m_text, m_textFmt, m_textAssoc, m_sink);
     else if (m_textDest == Dest::FontTable && m_inFont)
         m_fontName += QStringView(m_text).left(std::max<qsizetype>(0, MaxFontName - m_fontName.size()));
     m_text.clear();
@@ -594,23 +617,6 @@ void Parser::commitColor()
         m_tables.colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
     m_red = m_green = m_blue = 0;
     m_colorSet = false;
-}
-
-void Parser::startPicture()
-{
-    m_pict = Picture{};
-    m_pict.depth = qsizetype(m_stack.size());
-    m_pict.shown = top().dest == Dest::Text;
-    top().dest = Dest::Pict;
-}
-
-void Parser::finishPicture()
-{
-    Picture pict = std::exchange(m_pict, Picture{});
-    if (!pict.shown || (pict.format != Kw::PngBlip && pict.format != Kw::JpegBlip))
-        return;
-    m_sink.picture(
-        {pict.format == Kw::PngBlip, std::move(pict.data), pict.wGoal, pict.hGoal, pict.scaleX, pict.scaleY});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/RtfFormats.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
@@ -20,12 +22,14 @@ struct CharFmt
     int fontId = -1;
     int sizeHalfPts = 0; // 0: the text keeps the document's size
     int color = 0;       // colour table index; 0 and anything out of range mean the default colour
-    int background = 0;
+    int background = 0;  // \highlight or \cb
+    int shading = 0;     // \chcbpat: the background where no highlight is set
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strike = false;
     qint8 vAlign = 0; // 1 superscript, -1 subscript
+    bool hidden = false;
     bool operator==(const CharFmt &) const = default;
 };
 
@@ -60,8 +64,7 @@ struct Tables
 
 struct PictureData
 {
-    bool png = true; // else JPEG
-    QByteArray data;
+    PictureSource source;
     int wGoalTw = 0; // 0: the picture's own size
     int hGoalTw = 0;
     int scaleX = 100; // percent
@@ -72,6 +75,7 @@ class RtfSink
 {
 public:
     virtual ~RtfSink() = default;
+    // Text to show, or to keep unseen when fmt.hidden.
     virtual void text(const QString &text, const CharFmt &fmt) = 0;
     virtual void endParagraph(const ParaFmt &fmt) = 0;
     virtual void picture(const PictureData &picture) = 0;

@@ -1,16 +1,12 @@
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/rtf/PictureDecoder.h"
+#include "platform/rtf/RtfFormats.h"
 #include "platform/rtf/RtfParser.h"
 #include "platform/rtf/TextCodec.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QUrl>
-
-#include <algorithm>
 
 namespace richtext {
 
@@ -22,24 +18,11 @@ using detail::PictureData;
 using detail::Tables;
 using detail::TwipsPerPixel;
 
-// Decodes a picture if its header promises a size worth decoding; the check comes first so that a tiny file
-// claiming a huge picture costs nothing.
-QImage decodePicture(const PictureData &picture)
-{
-    QByteArray data = picture.data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, picture.png ? "png" : "jpeg");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
-        return {};
-    return reader.read();
-}
-
 class DocSink final : public detail::RtfSink
 {
 public:
-    DocSink(QTextDocument *doc, const Tables &tables) : m_doc(doc), m_cursor(doc), m_tables(tables)
+    DocSink(QTextDocument *doc, const Tables &tables)
+        : m_cursor(doc), m_tables(tables), m_pictures(doc, MaxDocumentPixels)
     {
         m_cursor.beginEditBlock();
     }
@@ -47,7 +30,10 @@ public:
     void text(const QString &text, const CharFmt &fmt) override
     {
         openBlock();
-        m_cursor.insertText(text, charFormat(fmt));
+        if (fmt.hidden)
+            m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), hiddenTextFormat(charFormat(fmt), text));
+        else
+            m_cursor.insertText(text, charFormat(fmt));
     }
 
     void endParagraph(const ParaFmt &fmt) override
@@ -59,22 +45,9 @@ public:
 
     void picture(const PictureData &picture) override
     {
-        // The picture's paragraph exists even when the picture cannot be shown, so that plainText(), which
-        // decodes nothing, gives the same paragraphs.
         openBlock();
-        const QImage image = decodePicture(picture);
-        if (image.isNull())
-            return;
-        const double w = picture.wGoalTw > 0 ? picture.wGoalTw / TwipsPerPixel : image.width();
-        const double h = picture.hGoalTw > 0 ? picture.hGoalTw / TwipsPerPixel : image.height();
-        const double maxSide = detail::MaxPictureSide;
-        const QUrl name(QStringLiteral("rtfimage:%1").arg(++m_images));
-        m_doc->addResource(QTextDocument::ImageResource, name, image);
-        QTextImageFormat format;
-        format.setName(name.toString());
-        format.setWidth(std::clamp(w * picture.scaleX / 100.0, 1.0, maxSide));
-        format.setHeight(std::clamp(h * picture.scaleY / 100.0, 1.0, maxSide));
-        m_cursor.insertImage(format);
+        const QSizeF goal(picture.wGoalTw / TwipsPerPixel, picture.hGoalTw / TwipsPerPixel);
+        m_cursor.insertImage(m_pictures.place(picture.source, goal, picture.scaleX, picture.scaleY));
     }
 
     void finish(const ParaFmt &fmt) override
@@ -116,6 +89,8 @@ private:
             f.setForeground(c);
         if (const QColor c = m_tables.color(fmt.background); c.isValid())
             f.setBackground(c);
+        else if (const QColor shade = m_tables.color(fmt.shading); shade.isValid())
+            f.setBackground(shade);
         return f;
     }
 
@@ -135,11 +110,10 @@ private:
         return f;
     }
 
-    QTextDocument *m_doc;
     QTextCursor m_cursor;
     const Tables &m_tables;
+    detail::PictureDecoder m_pictures;
     bool m_blockPending = false;
-    int m_images = 0;
 };
 
 // Collects what QTextDocument::toPlainText() would give for the same document, without building one.
@@ -148,9 +122,11 @@ class PlainSink final : public detail::RtfSink
 public:
     QString result;
 
-    void text(const QString &text, const CharFmt &) override
+    void text(const QString &text, const CharFmt &fmt) override
     {
         openBlock();
+        if (fmt.hidden)
+            return;
         const qsizetype start = result.size();
         result += text;
         for (QChar *c = result.data() + start, *e = result.data() + result.size(); c != e; ++c) {
@@ -182,16 +158,10 @@ private:
 // Where {\rtf starts, or -1 when the value is not RTF.
 qsizetype rtfStart(QByteArrayView data)
 {
-    data = data.first(std::min(data.size(), MaxRtfInput));
     qsizetype i = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
     while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
         ++i;
     return data.sliced(i).startsWith("{\\rtf") ? i : -1;
-}
-
-QByteArrayView rtfInput(const QByteArray &data, qsizetype start)
-{
-    return QByteArrayView(data).first(std::min(data.size(), MaxRtfInput)).sliced(start);
 }
 
 // A plain value's text with newlines as \n. The frame markers QTextDocument keeps for itself become U+FFFD, as they
@@ -214,32 +184,37 @@ bool isRtf(const QByteArray &value)
     return rtfStart(value) >= 0;
 }
 
-bool readRtf(const QByteArray &data, QTextDocument *doc)
+ReadResult readRtf(const QByteArray &data, QTextDocument *doc)
 {
     const qsizetype start = rtfStart(data);
     if (!doc || start < 0)
-        return false;
+        return ReadResult::NotRtf;
+    if (data.size() > MaxRtfInput)
+        return ReadResult::TooLarge;
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false); // a loaded text is not an edit, and the undo stack would double the memory
     doc->clear();
     {
         Tables tables;
         DocSink sink(doc, tables);
-        detail::parseRtf(rtfInput(data, start), tables, sink);
+        detail::parseRtf(QByteArrayView(data).sliced(start), tables, sink);
     }
     doc->setUndoRedoEnabled(undo);
-    return true;
+    return ReadResult::Read;
 }
 
-void loadRichText(const QByteArray &value, QTextDocument *doc)
+ReadResult loadRichText(const QByteArray &value, QTextDocument *doc)
 {
-    if (!doc || readRtf(value, doc))
-        return;
+    const ReadResult result = readRtf(value, doc);
+    if (!doc || result == ReadResult::Read)
+        return result;
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
-    doc->setPlainText(plainValueText(value));
+    if (result == ReadResult::NotRtf)
+        doc->setPlainText(plainValueText(value));
     doc->setUndoRedoEnabled(undo);
+    return result == ReadResult::NotRtf ? ReadResult::Read : result;
 }
 
 QString plainText(const QByteArray &value)
@@ -251,9 +226,11 @@ QString plainText(const QByteArray &value)
         text.replace(QChar::LineSeparator, u'\n');
         return text;
     }
+    if (value.size() > MaxRtfInput)
+        return {};
     Tables tables;
     PlainSink sink;
-    detail::parseRtf(rtfInput(value, start), tables, sink);
+    detail::parseRtf(QByteArrayView(value).sliced(start), tables, sink);
     return sink.result;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfWriter.h"
 
+#include "platform/rtf/RtfFormats.h"
 #include "platform/rtf/RtfParser.h"
 #include "platform/rtf/TextCodec.h"
 
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace richtext {
@@ -39,8 +41,7 @@ QString familyOf(const QTextCharFormat &fmt)
 }
 
 // Appends RTF to a byte array, keeping track of what a correct file needs: a space after a control word only
-// when text follows it, and the \uc in force in each group so that every \u is followed by the right number of
-// fallback bytes.
+// when text follows it. The header sets \uc1 once: every \u is followed by one ?.
 class RtfOut
 {
 public:
@@ -61,16 +62,11 @@ public:
     {
         out += '{';
         m_delim = false;
-        m_ucStack.push_back(m_uc);
     }
     void close()
     {
         out += '}';
         m_delim = false;
-        if (!m_ucStack.empty()) {
-            m_uc = m_ucStack.back();
-            m_ucStack.pop_back();
-        }
     }
     void newline()
     {
@@ -115,7 +111,7 @@ public:
                 break;
             default:
                 if (c >= 0x80)
-                    unicode(c);
+                    nonAscii(c);
                 else if (c >= 0x20)
                     literal(char(c));
                 break;
@@ -135,12 +131,29 @@ public:
                     hexBytes(QByteArray(1, char(c)));
                 else
                     literal(char(c));
-            } else if (const QByteArray gbk = m_gbk.encode(c); !gbk.isEmpty()) {
-                hexBytes(gbk);
             } else {
-                unicode(c);
+                nonAscii(c);
             }
         }
+    }
+
+    // The picture's bytes in hex, in lines of 128 digits.
+    void hexData(const QByteArray &data)
+    {
+        static constexpr char Digits[] = "0123456789abcdef";
+        const qsizetype lines = (data.size() + 63) / 64;
+        const qsizetype start = out.size();
+        out.resize(start + data.size() * 2 + lines * 2);
+        char *d = out.data() + start;
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            if (i % 64 == 0) {
+                *d++ = '\r';
+                *d++ = '\n';
+            }
+            *d++ = Digits[uchar(data[i]) >> 4];
+            *d++ = Digits[uchar(data[i]) & 15];
+        }
+        m_delim = false;
     }
 
 private:
@@ -162,26 +175,31 @@ private:
         m_delim = false;
     }
 
-    void unicode(char16_t c)
+    // GBK bytes where GBK has the character, which every reader of \ansicpg936 understands; \uN otherwise.
+    void nonAscii(char16_t c)
     {
-        const QByteArray fallback = m_gbk.encode(c);
-        const int uc = fallback.isEmpty() ? 1 : int(fallback.size());
-        if (uc != m_uc) {
-            word("uc", uc);
-            m_uc = uc;
+        auto it = m_gbkCache.constFind(c);
+        if (it == m_gbkCache.cend())
+            it = m_gbkCache.insert(c, m_gbk.encode(c));
+        if (!it->isEmpty()) {
+            hexBytes(*it);
+            return;
         }
         word("u", c > 32767 ? int(c) - 65536 : int(c));
-        if (fallback.isEmpty())
-            literal('?');
-        else
-            hexBytes(fallback);
+        literal('?');
     }
 
     detail::GbkEncoder m_gbk;
+    QHash<char16_t, QByteArray> m_gbkCache;
     bool m_delim = false;
-    int m_uc = 1;
-    std::vector<int> m_ucStack;
 };
+
+// Refuses output the reader would refuse.
+void checkSize(const QByteArray &rtf)
+{
+    if (rtf.size() > MaxRtfInput)
+        throw RtfTooLarge(rtf.size());
+}
 
 void writeHeader(RtfOut &rtf, const QStringList &fonts, const std::vector<QRgb> &colors)
 {
@@ -190,6 +208,7 @@ void writeHeader(RtfOut &rtf, const QStringList &fonts, const std::vector<QRgb> 
     rtf.word("ansi");
     rtf.word("ansicpg", 936);
     rtf.word("deff", 0);
+    rtf.word("uc", 1);
     rtf.newline();
     rtf.open();
     rtf.word("fonttbl");
@@ -239,6 +258,7 @@ public:
         writeHeader(m_rtf, m_fonts, m_colors);
         writeFrame(m_doc->rootFrame());
         m_rtf.close();
+        checkSize(m_rtf.out);
         return m_rtf.out;
     }
 
@@ -347,6 +367,17 @@ private:
                     writeImage(f.toImageFormat());
                 continue;
             }
+            if (const QString hidden = hiddenText(f); !hidden.isNull()) {
+                for (qsizetype i = 0; i < fragment.length(); ++i) {
+                    m_rtf.open();
+                    for (const RunWord &w : runWords(f))
+                        w.hasParam ? m_rtf.word(w.name, w.param) : m_rtf.word(w.name);
+                    m_rtf.word("v");
+                    m_rtf.text(hidden);
+                    m_rtf.close();
+                }
+                continue;
+            }
             const std::vector<RunWord> words = runWords(f);
             if (!words.empty()) {
                 m_rtf.open();
@@ -394,32 +425,71 @@ private:
 
     void writeImage(const QTextImageFormat &f)
     {
-        const QVariant v = m_doc->resource(QTextDocument::ImageResource, QUrl(f.name()));
-        QImage image;
-        if (v.typeId() == QMetaType::QImage)
-            image = v.value<QImage>();
-        else if (v.typeId() == QMetaType::QPixmap)
-            image = v.value<QPixmap>().toImage();
-        else if (v.typeId() == QMetaType::QByteArray)
-            image.loadFromData(v.toByteArray());
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (image.isNull() || !image.save(&buffer, "PNG"))
+        std::optional<PictureSource> source = PictureSource::of(f);
+        if (!source)
+            source = encodeResource(f);
+        if (!source || source->data.isEmpty())
             return;
+        static constexpr const char *TypeWords[] = {"pngblip",   "jpegblip", "dibitmap",   "wbitmap",
+                                                    "wmetafile", "emfblip",  "pmmetafile", "macpict"};
+        const PictureType type = source->type;
         m_rtf.open();
         m_rtf.word("pict");
-        m_rtf.word("pngblip");
-        m_rtf.word("picw", image.width());
-        m_rtf.word("pich", image.height());
-        m_rtf.word("picwgoal", twips(f.width() > 0 ? f.width() : image.width()));
-        m_rtf.word("pichgoal", twips(f.height() > 0 ? f.height() : image.height()));
-        const QByteArray hex = png.toHex();
-        for (qsizetype i = 0; i < hex.size(); i += 128) {
-            m_rtf.newline();
-            m_rtf.out += hex.mid(i, 128);
+        const char *typeWord = TypeWords[int(type) - int(PictureType::Png)];
+        if (source->hasMode())
+            m_rtf.word(typeWord, source->mode);
+        else
+            m_rtf.word(typeWord);
+        if (type == PictureType::DdBitmap) {
+            m_rtf.word("wbmbitspixel", source->bitsPixel);
+            m_rtf.word("wbmplanes", source->planes);
+            m_rtf.word("wbmwidthbytes", source->widthBytes);
         }
+        if (source->picW > 0)
+            m_rtf.word("picw", source->picW);
+        if (source->picH > 0)
+            m_rtf.word("pich", source->picH);
+        if (f.width() > 0 && f.height() > 0) {
+            m_rtf.word("picwgoal", twips(f.width()));
+            m_rtf.word("pichgoal", twips(f.height()));
+        }
+        // A document stops growing as soon as it cannot be saved, before a large picture's hex is made.
+        const qsizetype bytes = source->data.size();
+        if (const qsizetype projected = m_rtf.out.size() + bytes * 2 + (bytes + 63) / 64 * 2; projected > MaxRtfInput)
+            throw RtfTooLarge(projected);
+        m_rtf.hexData(source->data);
         m_rtf.close();
+    }
+
+    // A picture put into the document by other means than the reader or addPicture(): the bytes of a PNG or JPEG
+    // file as they are, an image as PNG.
+    std::optional<PictureSource> encodeResource(const QTextImageFormat &f) const
+    {
+        const QVariant v = m_doc->resource(QTextDocument::ImageResource, QUrl(f.name()));
+        QImage image;
+        if (v.typeId() == QMetaType::QImage) {
+            image = v.value<QImage>();
+        } else if (v.typeId() == QMetaType::QPixmap) {
+            image = v.value<QPixmap>().toImage();
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray file = v.toByteArray();
+            const bool png = file.startsWith("\x89PNG\r\n\x1a\n");
+            if (png || file.startsWith("\xff\xd8\xff")) {
+                PictureSource source;
+                source.type = png ? PictureType::Png : PictureType::Jpeg;
+                source.data = file;
+                return source;
+            }
+            image.loadFromData(file);
+        }
+        PictureSource source;
+        QBuffer buffer(&source.data);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.isNull() || !image.save(&buffer, "PNG"))
+            return std::nullopt;
+        source.picW = image.width();
+        source.picH = image.height();
+        return source;
     }
 
     const QTextDocument *m_doc;
@@ -431,6 +501,24 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+QString tooLargeMessage(qsizetype size)
+{
+    const auto mb = [](qsizetype bytes) { return QString::number(bytes / (1024.0 * 1024.0), 'f', 1); };
+    return QStringLiteral("内容太大，无法保存：保存后有 %1 MB，上限是 %2 MB。请删去或缩小图片后再保存。")
+        .arg(mb(size), mb(MaxRtfInput));
+}
+
+} // namespace
+
+RtfTooLarge::RtfTooLarge(qsizetype size) : std::runtime_error(tooLargeMessage(size).toStdString()), m_size(size) {}
+
+QString RtfTooLarge::message() const
+{
+    return tooLargeMessage(m_size);
+}
 
 QByteArray writeRtf(const QTextDocument *doc)
 {
@@ -453,6 +541,7 @@ QByteArray plainToRtf(const QString &text)
         rtf.newline();
     }
     rtf.close();
+    checkSize(rtf.out);
     return rtf.out;
 }
 
@@ -511,6 +600,7 @@ QByteArray markupToRtf(const QString &text)
         rtf.newline();
     }
     rtf.close();
+    checkSize(rtf.out);
     return rtf.out;
 }
 

@@ -110,6 +110,11 @@ bool isLeadByte(int codepage, uchar byte)
     }
 }
 
+bool isDoubleByteCodepage(int codepage)
+{
+    return isLeadByte(codepage, 0x81) || isLeadByte(codepage, 0x84);
+}
+
 CodepageDecoder::~CodepageDecoder()
 {
     for (const Converter &c : m_converters) {
@@ -198,7 +203,13 @@ QByteArray GbkEncoder::encode(char16_t ch)
     size_t outLeft = sizeof buffer;
     if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0)
         return {};
-    return QByteArray(buffer, outPtr - buffer);
+    QByteArray bytes(buffer, outPtr - buffer);
+    // iconv maps a few characters one way only (two characters to one byte pair); those go out as \uN instead.
+    QString back;
+    m_check.decodeAppend(GbkCodepage, bytes, back);
+    if (back.size() != 1 || back[0] != QChar(ch))
+        return {};
+    return bytes;
 }
 
 void sanitizeText(QString &text)

@@ -18,6 +18,9 @@ int codepageForCharset(int charset);
 // True when the byte starts a two-byte character in the code page, so the byte after it belongs to it.
 bool isLeadByte(int codepage, uchar byte);
 
+// True for the code pages in which a character may take two bytes.
+bool isDoubleByteCodepage(int codepage);
+
 // Keeps one converter per code page for the life of a read: opening iconv per run of \'hh bytes would cost more
 // than the decoding itself.
 class CodepageDecoder
@@ -44,7 +47,8 @@ private:
     std::vector<Converter> m_converters;
 };
 
-// The GBK form of one character, for the ANSI fallback after \uN; empty when GBK has none.
+// The GBK form of one character, as the writer puts it in \'hh bytes; empty when GBK has none or when its bytes
+// would not read back as the same character.
 class GbkEncoder
 {
 public:
@@ -57,6 +61,7 @@ public:
 
 private:
     void *m_handle;
+    CodepageDecoder m_check;
 };
 
 // Characters that would confuse a QTextDocument's block structure, and surrogates that pair with nothing, become
