@@ -67,8 +67,8 @@ void DbRichView::show(const QByteArray &value)
     m_hasShown = true;
     if (value.isEmpty())
         document()->clear();
-    else
-        richtext::loadRichText(value, document());
+    else if (richtext::loadRichText(value, document()) == richtext::ReadResult::TooLarge)
+        setPlainText(QStringLiteral("（这段文字太大，无法显示。）"));
     spaceLines();
 }
 
