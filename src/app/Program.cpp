@@ -2,6 +2,7 @@
 
 #include "platform/shell/Dialogs.h"
 #include "app/MenuFile.h"
+#include "app/Startup.h"
 #include "bank/TDM1.h"
 #include "ui/Pictures.h"
 #include "ui/TFrmDlg.h"
@@ -34,9 +35,10 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
     auto program = std::make_unique<Program>();
     program->dm = std::make_unique<bank::TDM1>(appPath);
     if (!program->dm->DbConnected) {
+        const QString backup = BackupHint(*program->dm);
         program->dm.reset();
         shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
-                                QStringLiteral("无法连接数据库！"));
+                                QStringLiteral("无法连接数据库！") + backup);
         return nullptr;
     }
     program->start = std::make_unique<TFrmStart>(*program->dm, menu);

@@ -39,4 +39,8 @@ PlanCheck CheckDailyPlan(bank::TDM1 &dm);
 // The line under the main menu: today's date, the days left to the examination and today's answers.
 QString DayStatusText(bank::TDM1 &dm);
 
+// For the message when the bank cannot be opened: when it is damaged or lost, a line naming the newest backup that
+// passes its check ("\n最近的备份：ZOLQEB730618-2026-12-13.db"); empty otherwise.
+QString BackupHint(const bank::TDM1 &dm);
+
 } // namespace app
