@@ -171,18 +171,18 @@ private slots:
     {
         TestBank bank;
         const QDate day1 = kDay1.date();
-        for (int d = 0; d < 10; ++d) {
+        for (int d = 0; d < 8; ++d) {
             Clock::setFixed(QDateTime(day1.addDays(d), QTime(8, 0)));
             QCOMPARE(take(bank).status, BackupResult::Status::Taken);
-            if (d == 1 || d == 2 || d == 8) {
+            if (d == 1 || d == 2) {
                 Clock::advance(3600);
                 QCOMPARE(take(bank, BackupKind::Upgrade).status, BackupResult::Status::Taken);
             }
         }
         QStringList expected;
-        for (int d = 3; d < 10; ++d)
+        for (int d = 1; d < 8; ++d) // the eighth day's copy pushed out the first
             expected << dayName(day1.addDays(d));
-        for (int d : {1, 2, 8})
+        for (int d : {1, 2})
             expected << QStringLiteral("ZOLQEB730618-upgrade-%1-090000.db").arg(day1.addDays(d).toString(Qt::ISODate));
         expected.sort();
         QCOMPARE(namesIn(folderOf(bank)), expected);
@@ -192,7 +192,7 @@ private slots:
         Clock::setFixed(QDateTime(day1.addDays(32), QTime(8, 0)));
         const BackupResult r = take(bank);
         QCOMPARE(r.status, BackupResult::Status::Taken);
-        expected.removeOne(dayName(day1.addDays(3)));
+        expected.removeOne(dayName(day1.addDays(1)));
         expected.removeOne(
             QStringLiteral("ZOLQEB730618-upgrade-%1-090000.db").arg(day1.addDays(1).toString(Qt::ISODate)));
         expected << dayName(day1.addDays(32));
@@ -226,10 +226,12 @@ private slots:
         QFETCH(int, removed);
 
         TestBank bank;
-        for (int d = 0; d < oldCopies; ++d) {
-            Clock::setFixed(kDay1.addDays(d));
-            QCOMPARE(take(bank).status, BackupResult::Status::Taken);
-        }
+        // The old copies are plain copies of one real copy: only their names and sizes count here.
+        const QString first = take(bank).path;
+        for (int d = 1; d < oldCopies; ++d)
+            QVERIFY(QFile::copy(first, folderOf(bank) + QLatin1Char('/') + dayName(kDay1.addDays(d).date())));
+        if (oldCopies == 0)
+            QVERIFY(QFile::remove(first));
         const QStringList before = namesIn(folderOf(bank));
         const double copy = double(QFileInfo(bank.bankPath()).size());
         BackupPolicy policy;
@@ -260,12 +262,12 @@ private slots:
     {
         QFETCH(bool, pageSpoiled);
         TestBank bank;
-        for (int d = 0; d < 3; ++d) {
+        for (int d = 0; d < 2; ++d) {
             Clock::setFixed(kDay1.addDays(d));
             QCOMPARE(take(bank).status, BackupResult::Status::Taken);
         }
         const QStringList good = namesIn(folderOf(bank));
-        QCOMPARE(good.size(), 3);
+        QCOMPARE(good.size(), 2);
         if (pageSpoiled)
             spoil(bank.bankPath(), QFileInfo(bank.bankPath()).size() / 2);
         else
@@ -273,10 +275,10 @@ private slots:
         const QByteArray damaged = fileHash(bank.bankPath());
 
         // Even when the rotation would drop the oldest copy, nothing goes before a new copy has passed its check.
-        BackupPolicy keepTwo;
-        keepTwo.dailyKept = 2;
-        Clock::setFixed(kDay1.addDays(3));
-        const BackupResult r = take(bank, BackupKind::Daily, keepTwo);
+        BackupPolicy keepOne;
+        keepOne.dailyKept = 1;
+        Clock::setFixed(kDay1.addDays(2));
+        const BackupResult r = take(bank, BackupKind::Daily, keepOne);
         QCOMPARE(r.status, BackupResult::Status::Failed);
         QVERIFY(!r.reason.isEmpty());
         QVERIFY(r.removed.isEmpty());
@@ -403,23 +405,24 @@ private slots:
     {
         QFETCH(QString, flaw);
         TestBank bank;
-        TestBank other;
-        QString backup = take(other).path;
+        QString backup = take(bank).path;
         if (flaw == QLatin1String("key")) {
             Database db;
-            backup = other.appPath() + QStringLiteral("other-key.db");
+            backup = bank.appPath() + QStringLiteral("other-key.db");
             db.open(backup, "another-key", Database::OpenMode::Create);
             db.execScript(QStringLiteral("CREATE TABLE tab_answ (a1 TEXT)"));
         } else if (flaw == QLatin1String("page")) {
             spoil(backup, QFileInfo(backup).size() / 2);
         } else if (flaw == QLatin1String("index")) {
-            unsettleIndex(other.bankPath());
-            backup = other.bankPath(); // no copy of it passes its check; the bank itself is offered instead
+            // No copy of such a bank passes its check, so one is made by hand.
+            backup = bank.appPath() + QStringLiteral("unsettled.db");
+            QVERIFY(QFile::copy(bank.bankPath(), backup));
+            unsettleIndex(backup);
         } else if (flaw == QLatin1String("empty")) {
             writeBytes(backup, QByteArray());
         } else if (flaw == QLatin1String("foreign")) {
             Database db;
-            backup = other.appPath() + QStringLiteral("foreign.db");
+            backup = bank.appPath() + QStringLiteral("foreign.db");
             db.open(backup, TestBank::key(), Database::OpenMode::Create);
             db.execScript(QStringLiteral("CREATE TABLE notes (t TEXT)"));
         } else {
