@@ -1,5 +1,6 @@
 // Speed of the bank's hot paths on a bank of realistic size (50,000 questions).
 #include "practice/AnswerRecorder.h"
+#include "bank/Backup.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Schema.h"
@@ -8,8 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -163,6 +168,58 @@ void BM_CloseStudyDay(benchmark::State &state)
     state.counters["chapters"] = dm.Cn1Table_kmmc.recordCount();
 }
 BENCHMARK(BM_CloseStudyDay)->Unit(benchmark::kMillisecond);
+
+// The day's copy of the whole bank: the engine's online copy, encrypted with the bank's key, then the integrity
+// check of the finished copy. The copies go to a folder of their own so that runs never meet older copies.
+void BM_DailyBackup(benchmark::State &state)
+{
+    const QString bankFile = benchAppPath() + QLatin1String(bank::Schema::kBankFile);
+    QTemporaryDir folder;
+    bank::BackupPolicy policy;
+    policy.folder = folder.path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.filePath(name));
+        state.ResumeTiming();
+        const bank::BackupResult r = bank::takeBackup(bankFile, kKey, bank::BackupKind::Daily, policy);
+        if (r.status != bank::BackupResult::Status::Taken)
+            state.SkipWithError(r.reason.toUtf8().constData());
+    }
+    state.counters["pages"] = double(QFileInfo(bankFile).size() / 1024);
+}
+BENCHMARK(BM_DailyBackup)->Unit(benchmark::kMillisecond);
+
+// The same copy as the program takes it, on its worker thread, while this thread runs an event loop ticking every
+// 5 ms: the longest gap between ticks (start of the copy included) is the longest the first window could be held.
+void BM_DailyBackupWindowStall(benchmark::State &state)
+{
+    const QString bankFile = benchAppPath() + QLatin1String(bank::Schema::kBankFile);
+    qint64 worst = 0;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        bank::BackupPolicy policy;
+        policy.folder = folder.path();
+        bank::BackgroundBackup runner;
+        QEventLoop loop;
+        QObject::connect(&runner, &bank::BackgroundBackup::finished, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        qint64 last = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+        });
+        clock.start();
+        tick.start();
+        runner.start(bankFile, kKey, bank::BackupKind::Daily, policy);
+        loop.exec();
+    }
+    state.counters["worst_stall_ms"] = double(worst);
+}
+BENCHMARK(BM_DailyBackupWindowStall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "platform/shell/Dialogs.h"
 #include "app/MenuFile.h"
+#include "app/Startup.h"
 #include "bank/TDM1.h"
 #include "ui/Pictures.h"
 #include "ui/TFrmDlg.h"
@@ -49,9 +50,10 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
         const bank::TDM1::ConnectFailure cause = program->dm->ConnectCause;
         qWarning("The bank cannot be opened (%s): %s", ui::connectFailureName(cause),
                  qUtf8Printable(program->dm->ConnectError));
+        const QString backup = BackupHint(*program->dm);
         program->dm.reset();
         shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
-                                QStringLiteral("无法连接数据库！\n") + ui::connectFailureText(cause));
+                                QStringLiteral("无法连接数据库！\n") + ui::connectFailureText(cause) + backup);
         return nullptr;
     }
     InstallWindowHooks(*program->dm);

@@ -1,9 +1,12 @@
 #include "app/Startup.h"
 
+#include "bank/Backup.h"
 #include "bank/Clock.h"
 #include "bank/ProgramValues.h"
 #include "bank/StudyText.h"
 #include "bank/TDM1.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -138,6 +141,17 @@ QString DayStatusLine::text(bank::TDM1 &dm)
     }
     m_failing = true;
     return todayText(bank::Clock::today());
+}
+
+QString BackupHint(const bank::TDM1 &dm)
+{
+    using Cause = bank::TDM1::ConnectFailure;
+    const Cause cause = dm.ConnectCause;
+    // A busy, read-only or full bank is not helped by a copy; a damaged or missing one is.
+    if (cause != Cause::Damaged && cause != Cause::WrongKey && cause != Cause::EmptyFile && cause != Cause::MissingFile)
+        return QString();
+    const QString backup = bank::newestGoodBackup(pv().AppPath);
+    return backup.isEmpty() ? QString() : QString(QStringLiteral("\n最近的备份：") + QFileInfo(backup).fileName());
 }
 
 } // namespace app

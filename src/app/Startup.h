@@ -52,4 +52,8 @@ private:
     bool m_failing = false;
 };
 
+// For the message when the bank cannot be opened: when it is damaged or lost, a line naming the newest backup that
+// passes its check ("\n最近的备份：ZOLQEB730618-2026-12-13.db"); empty otherwise.
+QString BackupHint(const bank::TDM1 &dm);
+
 } // namespace app

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "bank/TDM1.h"
 #include "app/TFrmAbout.h"
+#include "bank/Backup.h"
 #include "platform/shell/Modal.h"
 #include "knowledge/win/TfrmLawsFaGui.h"
 #include "practice/win/TFrmkmmc.h"
@@ -88,6 +89,8 @@ void TFrmStart::FormShow()
     refreshStatus();
     if (ShockwaveFlash1)
         ShockwaveFlash1->setFocus();
+    // The day's copy of the bank is taken once the menu shows, on a worker thread.
+    bank::scheduleDailyBackup(this, pv().AppPath);
 }
 
 bool TFrmStart::FormCloseQuery()

@@ -1,6 +1,8 @@
-// examdesk-bank: compiles bank sources into banks and upgrade files, makes the synthetic benchmark bank, and
-// checks a bank.
+// examdesk-bank: compiles bank sources into banks and upgrade files, makes the synthetic benchmark bank, checks a
+// bank and puts a backup in place of a bank.
 #include "bank/tool/BankBuilder.h"
+#include "bank/Backup.h"
+#include "bank/Restore.h"
 #include "bank/BankSettings.h"
 #include "bank/tool/BankSource.h"
 #include "bank/Database.h"
@@ -26,7 +28,11 @@ int usage()
                        "  examdesk-bank upgrade SOURCE_DIR OUT --id SJBS [--force]\n"
                        "  examdesk-bank synth [--questions N] OUT [--force] [--settings FILE]\n"
                        "  examdesk-bank check BANK [--settings FILE] [--plain]\n"
-                       "The key is the `password` of the settings file, by default bank.ini beside the bank."));
+                       "  examdesk-bank restore BACKUP [BANK] [--settings FILE]\n"
+                       "The key is the `password` of the settings file, by default bank.ini beside the bank.\n"
+                       "restore copies BACKUP (default bank: the one it was taken of) into place after setting the\n"
+                       "bank and its journal files aside under a dated name; it refuses while a program has the bank\n"
+                       "open and when the backup does not open with the key or fails the integrity check."));
     return 2;
 }
 
@@ -41,6 +47,37 @@ QByteArray keyFor(const QString &bankFile, const QString &settingsFile)
     if (key.isEmpty())
         throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("%1 has no password").arg(ini));
     return key;
+}
+
+// A bank about to be rebuilt is copied first; one that cannot be copied (damaged, another key) is set aside whole.
+void keepBankBeingReplaced(const QString &bankFile, const QByteArray &key)
+{
+    const bank::BackupResult copy = bank::takeBackup(bankFile, key, bank::BackupKind::Replaced);
+    if (copy.status == bank::BackupResult::Status::Taken) {
+        say(QStringLiteral("copied the bank it replaces to %1").arg(copy.path));
+        return;
+    }
+    say(QStringLiteral("no copy of %1 (%2)").arg(bankFile, copy.reason));
+    say(QStringLiteral("set the bank it replaces aside as %1").arg(bank::setBankAside(bankFile)));
+}
+
+int restore(const QString &backupFile, QString bankFile, const QString &settings)
+{
+    if (bankFile.isEmpty())
+        bankFile = bank::bankOfBackup(backupFile);
+    if (bankFile.isEmpty()) {
+        say(QStringLiteral("%1 is not named as a backup; name the bank to restore to").arg(backupFile));
+        return 2;
+    }
+    const bank::RestoreResult r = bank::restoreBackup(backupFile, bankFile, keyFor(bankFile, settings));
+    if (r.status != bank::RestoreResult::Status::Restored) {
+        say(QStringLiteral("not restored: %1").arg(r.reason));
+        return 1;
+    }
+    if (!r.setAside.isEmpty())
+        say(QStringLiteral("set the replaced bank aside as %1").arg(r.setAside));
+    say(QStringLiteral("restored %1 from %2").arg(bankFile, backupFile));
+    return 0;
 }
 
 } // namespace
@@ -73,7 +110,10 @@ int main(int argc, char **argv)
             if (ifMissing && QFileInfo::exists(args.at(1)))
                 return 0; // the bank holds the candidate's progress: an existing one is never rebuilt
             const banktool::BankSource source = banktool::loadBankSource(args.at(0));
-            banktool::buildBank(source, args.at(1), keyFor(args.at(1), settings), QDate::currentDate(), force);
+            const QByteArray key = keyFor(args.at(1), settings);
+            if (force && QFileInfo::exists(args.at(1)))
+                keepBankBeingReplaced(args.at(1), key);
+            banktool::buildBank(source, args.at(1), key, QDate::currentDate(), force);
             say(QStringLiteral("built %1: %2 questions, %3 chapters, %4 knowledge points")
                     .arg(args.at(1))
                     .arg(source.questions.size())
@@ -114,8 +154,13 @@ int main(int argc, char **argv)
                 say(QStringLiteral("%1: ok").arg(args.at(0)));
             return problems.isEmpty() ? 0 : 1;
         }
+        if (command == QLatin1String("restore") && (args.size() == 1 || args.size() == 2))
+            return restore(args.at(0), args.value(1), settings);
     } catch (const banktool::SourceError &e) {
         say(e.describe());
+        return 1;
+    } catch (const bank::FileError &e) {
+        say(QStringLiteral("%1: %2").arg(e.path(), e.message()));
         return 1;
     } catch (const bank::DbError &e) {
         say(QStringLiteral("error %1: %2").arg(e.code()).arg(e.message()));

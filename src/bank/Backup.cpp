@@ -1,0 +1,498 @@
+#include "bank/Backup.h"
+
+#include "bank/BankSettings.h"
+#include "bank/Clock.h"
+#include "bank/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QThread>
+#include <QTimer>
+#include <QtDebug>
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace bank {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+// A temporary copy older than this was left by a run that was killed; a younger one may still be written.
+constexpr qint64 kStalePartialSeconds = 600;
+
+const QStringList &journalSuffixes()
+{
+    static const QStringList suffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    return suffixes;
+}
+
+// A raw connection of its own: the copy runs on a worker thread and must not touch the program's connection.
+class Connection
+{
+public:
+    Connection() = default;
+    ~Connection() { close(); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    int open(const QString &path, int flags, const QByteArray &key)
+    {
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+        sqlite3_extended_result_codes(m_db, 0);
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        if (!key.isEmpty())
+            rc = sqlite3_key(m_db, key.constData(), int(key.size()));
+        return rc;
+    }
+    void close()
+    {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    int exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    // The first column of the first row, or the error's text.
+    int firstValue(const char *sql, QString *value)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                *value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+                rc = SQLITE_OK;
+            } else if (rc == SQLITE_DONE) {
+                value->clear();
+                rc = SQLITE_OK;
+            }
+        }
+        if (rc != SQLITE_OK)
+            *value = error();
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+    QString error() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory"); }
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QString engineText(int rc, const QString &message)
+{
+    if (rc == SQLITE_NOTADB)
+        return QStringLiteral("does not open with the bank's key (or its first page is destroyed)");
+    return QStringLiteral("error %1: %2").arg(rc).arg(message);
+}
+
+void removeWithJournals(const QString &path)
+{
+    QFile::remove(path);
+    for (const QString &suffix : journalSuffixes())
+        QFile::remove(path + suffix);
+}
+
+QString stamp(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+}
+
+// NAME-2026-12-13.db, NAME-upgrade-2026-12-13-143015.db, NAME-replaced-2026-12-13-143015-2.db
+const QRegularExpression &backupNamePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(.+?)-(?:(upgrade|replaced)-)?(\d{4}-\d{2}-\d{2})(?:-(\d{6})(?:-\d+)?)?\.db$)"));
+    return pattern;
+}
+
+bool parseBackupName(const QString &fileName, QString *base, BackupInfo *info)
+{
+    const QRegularExpressionMatch m = backupNamePattern().match(fileName);
+    if (!m.hasMatch())
+        return false;
+    const QString kind = m.captured(2);
+    const bool timed = !kind.isEmpty();
+    // A day copy carries no time; a timed copy must carry one.
+    if (timed == m.captured(4).isEmpty())
+        return false;
+    const QDate day = QDate::fromString(m.captured(3), Qt::ISODate);
+    const QTime time = timed ? QTime::fromString(m.captured(4), QStringLiteral("HHmmss")) : QTime(0, 0);
+    if (!day.isValid() || !time.isValid())
+        return false;
+    *base = m.captured(1);
+    info->kind = !timed                             ? BackupKind::Daily
+                 : kind == QLatin1String("upgrade") ? BackupKind::Upgrade
+                                                    : BackupKind::Replaced;
+    info->taken = QDateTime(day, time);
+    return true;
+}
+
+// A name beside `path` that no file has yet: NAME.db, NAME-2.db, ...
+QString unusedName(const QString &path)
+{
+    const QFileInfo info(path);
+    QString candidate = path;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-%1.").arg(n) +
+                    info.suffix();
+    return candidate;
+}
+
+void removeStalePartials(const QString &folder)
+{
+    const QFileInfoList partials =
+        QDir(folder).entryInfoList({QStringLiteral("*.partial*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : partials)
+        if (file.lastModified().secsTo(QDateTime::currentDateTime()) > kStalePartialSeconds)
+            QFile::remove(file.absoluteFilePath());
+}
+
+qint64 bankBytes(const QString &bankFile)
+{
+    return QFileInfo(bankFile).size() + QFileInfo(bankFile + QStringLiteral("-wal")).size();
+}
+
+// Removes the oldest copies (never the newest one) until a copy of `need` bytes fits the policy. False, with the
+// reason, when it cannot fit even then.
+bool makeRoom(const QList<BackupInfo> &existing, qint64 need, const QString &folder, const BackupPolicy &policy,
+              BackupResult &result)
+{
+    DiskSpace space;
+    if (policy.diskSpace) {
+        space = policy.diskSpace(folder);
+    } else {
+        const QStorageInfo storage(folder);
+        if (storage.isValid())
+            space = {storage.bytesAvailable(), storage.bytesTotal()};
+    }
+    if (space.available < 0 || space.total <= 0)
+        return true; // the volume does not say; the copy is tried and a full disk fails it cleanly
+    qint64 used = 0;
+    for (const BackupInfo &b : existing)
+        used += QFileInfo(b.path).size();
+    auto fits = [&] {
+        return space.available - need >= qint64(policy.minFreeShare * double(space.total)) &&
+               used + need <= qint64(policy.maxShareOfFree * double(space.available + used));
+    };
+    if (fits())
+        return true;
+    // The newest copy stays until a new one has passed its check; the others may go, oldest first, but only when
+    // that makes room: a copy that cannot be taken anyway costs no old one.
+    qint64 removable = 0;
+    for (qsizetype i = 1; i < existing.size(); ++i)
+        removable += QFileInfo(existing.at(i).path).size();
+    const DiskSpace asIs = space;
+    const qint64 usedAsIs = used;
+    space.available += removable;
+    used -= removable;
+    const bool possible = fits();
+    space = asIs;
+    used = usedAsIs;
+    for (qsizetype i = existing.size() - 1; possible && i >= 1 && !fits(); --i) {
+        const QString victim = existing.at(i).path;
+        const qint64 size = QFileInfo(victim).size();
+        if (!QFile::remove(victim))
+            continue;
+        space.available += size;
+        used -= size;
+        result.removed << victim;
+    }
+    if (fits())
+        return true;
+    const QLocale c = QLocale::c();
+    result.reason = QStringLiteral("no room for a copy of %1: %2 free of %3, the copies use %4")
+                        .arg(c.formattedDataSize(need), c.formattedDataSize(space.available),
+                             c.formattedDataSize(space.total), c.formattedDataSize(used));
+    return false;
+}
+
+BackupResult::Status copyBank(const QString &bankFile, const QString &target, const QByteArray &key, int pagesPerStep,
+                              const std::atomic<bool> *cancel, QString *why)
+{
+    Connection source;
+    int rc = source.open(bankFile, SQLITE_OPEN_READONLY, key);
+    // One read transaction for the whole copy pins one state of the bank: answers recorded meanwhile go to the
+    // write-ahead log and neither wait for the copy nor make it start again.
+    if (rc == SQLITE_OK)
+        rc = source.exec("BEGIN; SELECT count(*) FROM sqlite_master");
+    if (rc != SQLITE_OK) {
+        *why = QStringLiteral("the bank ") + engineText(rc, source.error());
+        return BackupResult::Status::Failed;
+    }
+    removeWithJournals(target);
+    Connection copy;
+    rc = copy.open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key);
+    sqlite3_backup *backup =
+        rc == SQLITE_OK ? sqlite3_backup_init(copy.handle(), "main", source.handle(), "main") : nullptr;
+    if (!backup) {
+        *why = QStringLiteral("cannot start the copy: ") + copy.error();
+        return BackupResult::Status::Failed;
+    }
+    int waits = 0;
+    for (;;) {
+        if (cancel && cancel->load()) {
+            sqlite3_backup_finish(backup);
+            *why = QStringLiteral("cancelled");
+            return BackupResult::Status::Cancelled;
+        }
+        rc = sqlite3_backup_step(backup, pagesPerStep);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_OK)
+            continue;
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 100) {
+            QThread::msleep(20);
+            continue;
+        }
+        sqlite3_backup_finish(backup);
+        *why = QStringLiteral("the copy stopped: ") + engineText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        return BackupResult::Status::Failed;
+    }
+    rc = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_OK)
+        rc = copy.exec("PRAGMA journal_mode=DELETE"); // a copy is one file, without a log beside it
+    if (rc != SQLITE_OK) {
+        *why = QStringLiteral("the copy could not be completed: ") + engineText(rc, copy.error());
+        return BackupResult::Status::Failed;
+    }
+    source.exec("COMMIT");
+    return BackupResult::Status::Taken;
+}
+
+// After a new copy has passed its check: the newest day copies are kept, timed copies for their days.
+void rotate(const QString &bankFile, const QString &folder, const QString &newCopy, const BackupPolicy &policy,
+            const QDate &today, BackupResult &result)
+{
+    int days = 0;
+    for (const BackupInfo &b : listBackups(bankFile, folder)) {
+        const bool expired =
+            b.kind == BackupKind::Daily ? ++days > policy.dailyKept : b.taken.date().daysTo(today) > policy.keptDays;
+        if (expired && b.path != newCopy && QFile::remove(b.path))
+            result.removed << b.path;
+    }
+}
+
+void logResult(const BackupResult &r)
+{
+    switch (r.status) {
+    case BackupResult::Status::Taken:
+        qInfo().noquote() << QStringLiteral("backup: took %1").arg(QFileInfo(r.path).fileName());
+        break;
+    case BackupResult::Status::Skipped:
+    case BackupResult::Status::Cancelled:
+        break;
+    case BackupResult::Status::Refused:
+    case BackupResult::Status::Failed:
+        qWarning().noquote() << QStringLiteral("backup: no copy taken: %1").arg(r.reason);
+        break;
+    }
+    for (const QString &path : r.removed)
+        qInfo().noquote() << QStringLiteral("backup: removed %1").arg(QFileInfo(path).fileName());
+}
+
+} // namespace
+
+QString backupFolder(const QString &bankFile)
+{
+    return QFileInfo(bankFile).absolutePath() + QStringLiteral("/backup");
+}
+
+QString backupFileName(const QString &bankFile, BackupKind kind, const QDateTime &when)
+{
+    const QString base = QFileInfo(bankFile).completeBaseName();
+    switch (kind) {
+    case BackupKind::Daily:
+        return base + QLatin1Char('-') + when.date().toString(Qt::ISODate) + QStringLiteral(".db");
+    case BackupKind::Upgrade:
+        return base + QStringLiteral("-upgrade-") + stamp(when) + QStringLiteral(".db");
+    case BackupKind::Replaced:
+        break;
+    }
+    return base + QStringLiteral("-replaced-") + stamp(when) + QStringLiteral(".db");
+}
+
+QList<BackupInfo> listBackups(const QString &bankFile, const QString &folder)
+{
+    const QString dir = folder.isEmpty() ? backupFolder(bankFile) : folder;
+    const QString bankBase = QFileInfo(bankFile).completeBaseName();
+    QList<BackupInfo> backups;
+    const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("*.db")}, QDir::Files);
+    for (const QFileInfo &file : files) {
+        QString base;
+        BackupInfo info;
+        if (parseBackupName(file.fileName(), &base, &info) && base == bankBase) {
+            info.path = file.absoluteFilePath();
+            backups << info;
+        }
+    }
+    std::sort(backups.begin(), backups.end(), [](const BackupInfo &a, const BackupInfo &b) {
+        return a.taken != b.taken ? a.taken > b.taken : a.path > b.path;
+    });
+    return backups;
+}
+
+QString bankOfBackup(const QString &backupFile)
+{
+    const QFileInfo info(backupFile);
+    QString base;
+    BackupInfo parsed;
+    if (!parseBackupName(info.fileName(), &base, &parsed))
+        return QString();
+    return QDir::cleanPath(info.absolutePath() + QStringLiteral("/../") + base + QStringLiteral(".db"));
+}
+
+BackupResult takeBackup(const QString &bankFile, const QByteArray &key, BackupKind kind, const BackupPolicy &policy,
+                        const QDateTime &when, const std::atomic<bool> *cancel)
+{
+    BackupResult result;
+    const QDateTime now = when.isValid() ? when : Clock::now();
+    const QString folder = policy.folder.isEmpty() ? backupFolder(bankFile) : policy.folder;
+    if (QFileInfo(bankFile).size() <= 0) {
+        result.reason = QStringLiteral("no bank at %1").arg(bankFile);
+        return result;
+    }
+    if (!QDir().mkpath(folder)) {
+        result.reason = QStringLiteral("cannot make the folder %1").arg(folder);
+        return result;
+    }
+    removeStalePartials(folder);
+
+    const QList<BackupInfo> existing = listBackups(bankFile, folder);
+    if (kind == BackupKind::Daily) {
+        for (const BackupInfo &b : existing) {
+            if (b.kind == BackupKind::Daily && b.taken.date() == now.date()) {
+                result.status = BackupResult::Status::Skipped;
+                result.path = b.path;
+                result.reason = QStringLiteral("the day's copy exists");
+                return result;
+            }
+        }
+    }
+    if (!makeRoom(existing, bankBytes(bankFile), folder, policy, result)) {
+        result.status = BackupResult::Status::Refused;
+        return result;
+    }
+
+    const QString target = unusedName(folder + QLatin1Char('/') + backupFileName(bankFile, kind, now));
+    // Written under a name that is no backup name and renamed when complete and checked, so a copy cut short by a
+    // crash or a full disk never passes for a backup.
+    const QString partial = target + QStringLiteral(".partial");
+    QString why;
+    result.status = copyBank(bankFile, partial, key, qMax(1, policy.pagesPerStep), cancel, &why);
+    if (result.status == BackupResult::Status::Taken && !backupIsGood(partial, key, &why)) {
+        result.status = BackupResult::Status::Failed;
+        why = QStringLiteral("the copy failed its check: ") + why;
+    }
+    if (result.status == BackupResult::Status::Taken && !QFile::rename(partial, target)) {
+        result.status = BackupResult::Status::Failed;
+        why = QStringLiteral("cannot name the copy %1").arg(target);
+    }
+    if (result.status != BackupResult::Status::Taken) {
+        removeWithJournals(partial);
+        result.reason = why;
+        return result;
+    }
+    result.path = target;
+    rotate(bankFile, folder, target, policy, now.date(), result);
+    return result;
+}
+
+bool backupIsGood(const QString &file, const QByteArray &key, QString *why)
+{
+    QString problem;
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() == 0) {
+        problem = info.exists() ? QStringLiteral("%1 is empty").arg(file) : QStringLiteral("no file %1").arg(file);
+    } else {
+        Connection c;
+        QString value;
+        int rc = c.open(file, SQLITE_OPEN_READONLY, key);
+        if (rc == SQLITE_OK)
+            rc = c.firstValue("SELECT count(*) FROM sqlite_master", &value);
+        if (rc == SQLITE_OK)
+            rc = c.firstValue("PRAGMA integrity_check", &value);
+        if (rc != SQLITE_OK)
+            problem = engineText(rc, value);
+        else if (value != QLatin1String("ok"))
+            problem = QStringLiteral("integrity: ") + value;
+    }
+    if (why)
+        *why = problem;
+    return problem.isEmpty();
+}
+
+QString newestGoodBackup(const QString &appPath)
+{
+    const QByteArray key = bankKey(appPath);
+    if (key.isEmpty())
+        return QString();
+    for (const BackupInfo &b : listBackups(bankPath(appPath)))
+        if (backupIsGood(b.path, key))
+            return b.path;
+    return QString();
+}
+
+// ---- BackgroundBackup ----
+
+BackgroundBackup::BackgroundBackup(QObject *parent) : QObject(parent) {}
+
+BackgroundBackup::~BackgroundBackup()
+{
+    m_cancel = true;
+    wait();
+}
+
+bool BackgroundBackup::start(const QString &bankFile, const QByteArray &key, BackupKind kind,
+                             const BackupPolicy &policy)
+{
+    if (isRunning())
+        return false;
+    wait();
+    m_cancel = false;
+    const QDateTime now = Clock::now(); // read here: the clock belongs to the thread that sets it
+    m_thread.reset(QThread::create([this, bankFile, key, kind, policy, now] {
+        const BackupResult result = takeBackup(bankFile, key, kind, policy, now, &m_cancel);
+        QMetaObject::invokeMethod(
+            this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+    }));
+    m_thread->start(QThread::LowPriority);
+    return true;
+}
+
+bool BackgroundBackup::isRunning() const
+{
+    return m_thread && m_thread->isRunning();
+}
+
+void BackgroundBackup::wait()
+{
+    if (m_thread)
+        m_thread->wait();
+}
+
+BackgroundBackup *scheduleDailyBackup(QObject *owner, const QString &appPath, int delayMs)
+{
+    auto *runner = new BackgroundBackup(owner);
+    QObject::connect(runner, &BackgroundBackup::finished, runner, [](const BackupResult &r) { logResult(r); });
+    auto run = [runner, appPath] {
+        const QByteArray key = bankKey(appPath);
+        if (!key.isEmpty())
+            runner->start(bankPath(appPath), key, BackupKind::Daily);
+    };
+    QTimer::singleShot(delayMs, runner, run);
+    auto *hourly = new QTimer(runner);
+    hourly->setInterval(std::chrono::hours(1));
+    QObject::connect(hourly, &QTimer::timeout, runner, run);
+    hourly->start();
+    return runner;
+}
+
+} // namespace bank
