@@ -24,7 +24,7 @@ void InstallWindowHooks(bank::TDM1 &dm)
         shell::Dialogs::exec(window);
         return true;
     };
-    hooks.pointPractice = [&dm](QWidget *owner, const QString &pointName, const std::function<void()> &beforeRun) {
+    hooks.pointPractice = [&dm](QWidget *owner, const QString &pointName, const ui::WindowOpeners::Around &around) {
         std::unique_ptr<practice::TFrmRuleLxxt> window;
         {
             shell::WaitCursor wait;
@@ -32,9 +32,8 @@ void InstallWindowHooks(bank::TDM1 &dm)
             if (!window->LoadQuestionSet())
                 return false;
         }
-        beforeRun();
         window->view()->epLabel2->setText(pointName);
-        shell::Dialogs::exec(*window);
+        around([&window] { shell::Dialogs::exec(*window); });
         return true;
     };
 }

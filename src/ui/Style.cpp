@@ -28,7 +28,16 @@ QString windowStyleSheet()
         "QPushButton[flatButton=\"true\"] { border: none; background: transparent; color: #1d4f86; padding: 1px 4px; }"
         "QPushButton[flatButton=\"true\"]:hover { color: #0040c0; text-decoration: underline; }"
         "QPushButton[flatButton=\"true\"]:disabled { color: rgb(128,128,128); }"
-        "QTextBrowser, QPlainTextEdit, QTextEdit { background: white; border: 1px solid #9db4cf; }");
+        "QTextBrowser, QPlainTextEdit, QTextEdit { background: white; border: 1px solid #9db4cf; }"
+        "QTableView { background: white; alternate-background-color: #f1f6fc; selection-background-color: #2b6ebe;"
+        " selection-color: white; gridline-color: #d3dfec; border: 1px solid #9db4cf; }"
+        "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6f9fd, stop:1 #d6e2ef);"
+        " border: none; border-right: 1px solid #b4c6da; border-bottom: 1px solid #9db4cf; padding: 3px 1px;"
+        " color: #1d4f86; font-weight: bold; }"
+        "QListWidget { background: white; border: 1px solid #9db4cf; }"
+        "QListWidget::item { padding: 4px 2px; border-bottom: 1px solid #eef2f7; }"
+        "QListWidget::item:selected { background: #2b6ebe; color: white; }"
+        "QLineEdit { border: 1px solid #9db4cf; border-radius: 3px; padding: 2px 4px; background: white; }");
 }
 
 QPushButton *textButton(QWidget *parent, const QString &objectName, const QString &caption)

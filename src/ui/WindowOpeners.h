@@ -19,10 +19,11 @@ struct WindowOpeners
     std::function<bool(QWidget *owner, const QString &questionId)> questionPoints;
     // The question editor on EditQuestionId; returns true when the question was saved.
     std::function<bool(QWidget *owner)> questionEditor;
-    // A practice run over the questions of one knowledge point (PracticeSql is set); beforeRun is called once the
-    // set is loaded, just before the run shows. Returns false when the point has no question.
-    std::function<bool(QWidget *owner, const QString &pointName, const std::function<void()> &beforeRun)>
-        pointPractice;
+    // A practice run over the questions of one knowledge point (PracticeSql is set). Once the set is loaded the
+    // run is handed to `around`, which runs it (the browser steps aside meanwhile). Returns false when the point
+    // has no question.
+    using Around = std::function<void(const std::function<void()> &run)>;
+    std::function<bool(QWidget *owner, const QString &pointName, const Around &around)> pointPractice;
     // Question entry under a chapter; returns the number of questions saved.
     std::function<int(QWidget *owner, const QString &chapterCode, const QString &chapterName)> questionEntry;
 };

@@ -18,26 +18,12 @@
 namespace knowledge {
 
 TfrmAnswFagui::TfrmAnswFagui(bank::TDM1 &dm, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm), ADOQuery1(dm.ADOCn1, QStringLiteral("ADOQuery1"))
+    : ui::ProgramWindow(QStringLiteral("frmAnswFagui"), QStringLiteral("相关考点"), QSize(917, 585), QSize(657, 421),
+                        parent,
+                        QStringLiteral("QLabel#epLabel1 { color: #1d4f86; font-size: 18px; font-weight: bold; }")),
+      m_dm(dm), ADOQuery1(dm.ADOCn1, QStringLiteral("ADOQuery1"))
 {
-    setObjectName(QStringLiteral("frmAnswFagui"));
-    setWindowTitle(QStringLiteral("相关考点"));
-    setProperty("examdeskWindow", true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ui::windowStyleSheet() +
-                  QStringLiteral("QLabel#epLabel1 { color: #1d4f86; font-size: 18px; font-weight: bold; }"
-                                 "QListWidget { background: white; border: 1px solid #9db4cf; }"
-                                 "QListWidget::item { padding: 4px 2px; border-bottom: 1px solid #eef2f7; }"
-                                 "QListWidget::item:selected { background: #2b6ebe; color: white; }"));
-    const bool compact = bank::pv().ScreenMode == QLatin1String("800");
-    setFixedSize(compact ? QSize(657, 421) : QSize(917, 585));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(ui::titleStrip(this, windowTitle()));
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    outer->addLayout(body, 1);
+    QVBoxLayout *body = this->body();
     epLabel1 = ui::label(this, QStringLiteral("epLabel1"), QStringLiteral("考点："));
     body->addWidget(epLabel1);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -51,7 +37,7 @@ TfrmAnswFagui::TfrmAnswFagui(bank::TDM1 &dm, QWidget *parent)
     Re->setObjectName(QStringLiteral("Re"));
     splitter->addWidget(ListBox1);
     splitter->addWidget(Re);
-    splitter->setSizes(compact ? QList<int>{185, 469} : QList<int>{401, 500});
+    splitter->setSizes(compact() ? QList<int>{185, 469} : QList<int>{401, 500});
     splitter->setStretchFactor(1, 1);
     body->addWidget(splitter, 1);
     auto *buttons = new QHBoxLayout;
@@ -74,11 +60,9 @@ bool TfrmAnswFagui::LoadPoints(const QString &questionId)
 
 void TfrmAnswFagui::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ui::ProgramWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - rect().center());
         FormShow();
     }
 }

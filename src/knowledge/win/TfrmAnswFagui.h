@@ -2,7 +2,7 @@
 
 #include "bank/Dataset.h"
 
-#include <QDialog>
+#include "ui/ProgramWindow.h"
 #include <QStringList>
 
 class QLabel;
@@ -19,7 +19,7 @@ namespace knowledge {
 
 // "相关考点": the knowledge points one question is linked to, their titles in a list, the text of the chosen one
 // beside it and the name of its outline group in the header.
-class TfrmAnswFagui : public QDialog
+class TfrmAnswFagui : public ui::ProgramWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmAnswFagui)

@@ -33,34 +33,12 @@ const QString kOutlineTitle = QStringLiteral("考 点 目 录");
 } // namespace
 
 TfrmLawsFaGui::TfrmLawsFaGui(bank::TDM1 &dm, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm),
-      m_compact(bank::pv().ScreenMode == QLatin1String("800"))
+    : ui::ProgramWindow(QStringLiteral("frmLawsFaGui"), QStringLiteral("考点精讲"), QSize(900, 599), QSize(760, 504),
+                        parent,
+                        QStringLiteral("QLabel#m_Ltiltle { color: #1d4f86; font-size: 20px; font-weight: bold; }")),
+      m_dm(dm), m_compact(compact())
 {
-    setObjectName(QStringLiteral("frmLawsFaGui"));
-    setWindowTitle(QStringLiteral("考点精讲"));
-    setProperty("examdeskWindow", true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ui::windowStyleSheet() +
-                  QStringLiteral("QTableWidget { background: white; alternate-background-color: #f1f6fc;"
-                                 " selection-background-color: #2b6ebe; selection-color: white;"
-                                 " gridline-color: #d3dfec; border: 1px solid #9db4cf; }"
-                                 "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                 " stop:0 #f6f9fd, stop:1 #d6e2ef); border: none; border-right: 1px solid #b4c6da;"
-                                 " border-bottom: 1px solid #9db4cf; color: #1d4f86; font-weight: bold; }"
-                                 "QLabel#m_Ltiltle { color: #1d4f86; font-size: 20px; font-weight: bold; }"
-                                 "QLineEdit { border: 1px solid #9db4cf; border-radius: 3px; padding: 2px 4px;"
-                                 " background: white; }"));
-    setFixedSize(m_compact ? QSize(760, 504) : QSize(900, 599));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(ui::titleStrip(this, windowTitle()));
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    body->setSpacing(6);
-    outer->addLayout(body, 1);
-
+    QVBoxLayout *body = this->body();
     m_Ltiltle = ui::label(this, QStringLiteral("m_Ltiltle"), QStringLiteral("考点目录"));
     m_Ltiltle->setAlignment(Qt::AlignCenter);
     body->addWidget(m_Ltiltle);
@@ -116,20 +94,9 @@ TfrmLawsFaGui::TfrmLawsFaGui(bank::TDM1 &dm, QWidget *parent)
     InitGrid();
     LoadOutline();
     SwitchView(View::Outline);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
 }
 
 TfrmLawsFaGui::~TfrmLawsFaGui() = default;
-
-void TfrmLawsFaGui::setVisible(bool visible)
-{
-    // While a practice run is on the browser steps aside without ending its own modal run.
-    if (m_childRunning)
-        QWidget::setVisible(visible);
-    else
-        QDialog::setVisible(visible);
-}
 
 void TfrmLawsFaGui::InitGrid()
 {
@@ -298,23 +265,14 @@ void TfrmLawsFaGui::m_btnQuestionClick()
         m_detail->m_LBmenu->setCurrentRow(row);
         m_detail->m_lBmenuClick();
     };
+    // The browser steps aside once the run is loaded, and is back when it ends, also after an error.
     try {
         if (ui::openers().pointPractice)
-            loaded = ui::openers().pointPractice(this, pointName, [this] {
-                m_childRunning = true;
-                hide();
-            });
+            loaded = ui::openers().pointPractice(this, pointName,
+                                                 [this](const std::function<void()> &run) { stepAsideWhile(run); });
     } catch (...) {
-        if (m_childRunning) {
-            show();
-            m_childRunning = false;
-        }
         refresh();
         throw;
-    }
-    if (m_childRunning) {
-        show();
-        m_childRunning = false;
     }
     if (!loaded)
         ui::ShowDlg(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, 0, QStringLiteral("NO"));

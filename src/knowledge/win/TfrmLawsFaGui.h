@@ -2,7 +2,7 @@
 
 #include "knowledge/KnowledgeOutline.h"
 
-#include <QDialog>
+#include "ui/ProgramWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +19,7 @@ class TfrmLawDetail;
 
 // The knowledge-point browser: the outline with the candidate's counters per entry, search by name, a group's
 // points with their texts (the detail pane in place of the grid), the key-point filter and practice by point.
-class TfrmLawsFaGui : public QDialog
+class TfrmLawsFaGui : public ui::ProgramWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmLawsFaGui)
@@ -58,8 +58,6 @@ public:
     QPushButton *m_btnBack;
     QPushButton *m_btnExit;
 
-    void setVisible(bool visible) override;
-
 private:
     QString currentId() const;
 
@@ -68,7 +66,6 @@ private:
     QWidget *m_pMuLu;
     TfrmLawDetail *m_detail = nullptr;
     bool m_compact;
-    bool m_childRunning = false;
 };
 
 } // namespace knowledge

@@ -39,11 +39,6 @@ namespace {
 
 constexpr int NumberButtons = GroupPager::GroupSize;
 
-bool isCompact()
-{
-    return bank::pv().ScreenMode == QLatin1String("800");
-}
-
 // A failure of the bank while recording: the candidate hears it in the program's words, the question stays as
 // the bank holds it, and the run goes on.
 void reportError(const std::exception &e)
@@ -54,19 +49,12 @@ void reportError(const std::exception &e)
 } // namespace
 
 TFrmLxxt::TFrmLxxt(bank::TDM1 &dm, QWidget *parent, Kind kind)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm), m_kind(kind)
+    : ui::ProgramWindow(kind == Kind::Chapter ? QStringLiteral("FrmLxxt") : QStringLiteral("FrmRuleLxxt"),
+                        kind == Kind::Chapter ? QStringLiteral("章节练习") : QStringLiteral("考点练习"),
+                        QSize(923, 585), kind == Kind::Chapter ? QSize(780, 490) : QSize(774, 489), parent),
+      m_dm(dm), m_kind(kind)
 {
-    setObjectName(kind == Kind::Chapter ? QStringLiteral("FrmLxxt") : QStringLiteral("FrmRuleLxxt"));
-    setWindowTitle(kind == Kind::Chapter ? QStringLiteral("章节练习") : QStringLiteral("考点练习"));
-    setProperty("examdeskWindow", true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ui::windowStyleSheet());
-    const bool compact = isCompact();
-    if (compact)
-        setFixedSize(kind == Kind::Chapter ? QSize(780, 490) : QSize(774, 489));
-    else
-        setFixedSize(923, 585);
-
+    const bool compact = this->compact();
     ui::QuestionView::Options options;
     options.compact = compact;
     if (kind == Kind::Point) {
@@ -76,12 +64,9 @@ TFrmLxxt::TFrmLxxt(bank::TDM1 &dm, QWidget *parent, Kind kind)
         options.comprehensiveLabel = QStringLiteral("不定项");
         options.withEditedLine = false;
     }
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(ui::titleStrip(this, windowTitle()));
+    body()->setContentsMargins(0, 0, 0, 0);
     m_view = new ui::QuestionView(options, this);
-    outer->addWidget(m_view, 1);
+    body()->addWidget(m_view, 1);
     buildButtons();
 
     ui::QuestionView &v = *m_view;
@@ -166,7 +151,7 @@ bool TFrmLxxt::LoadQuestionSet()
 
 void TFrmLxxt::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ui::ProgramWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
         FormShow();
@@ -176,8 +161,6 @@ void TFrmLxxt::showEvent(QShowEvent *event)
 void TFrmLxxt::FormShow()
 {
     shell::WaitCursor wait;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
     ui::QuestionView &v = *m_view;
     v.epIndiGauge1->setProgress(0);
     v.Panel1->collapseLower();
@@ -567,7 +550,7 @@ void TFrmLxxt::keyPressEvent(QKeyEvent *event)
 {
     if (handleKey(event->key(), event->text()))
         return;
-    QDialog::keyPressEvent(event);
+    ui::ProgramWindow::keyPressEvent(event);
 }
 
 bool TFrmLxxt::eventFilter(QObject *watched, QEvent *event)
@@ -578,7 +561,7 @@ bool TFrmLxxt::eventFilter(QObject *watched, QEvent *event)
             if (handleKey(key->key(), key->text()))
                 return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return ui::ProgramWindow::eventFilter(watched, event);
 }
 
 void TFrmLxxt::reject()

@@ -4,7 +4,8 @@
 #include "practice/GroupPager.h"
 #include "practice/win/Stopwatch.h"
 
-#include <QDialog>
+#include "ui/ProgramWindow.h"
+
 #include <QTimer>
 
 class QPushButton;
@@ -24,7 +25,7 @@ namespace practice {
 // practice by knowledge point (TFrmRuleLxxt, the same window with the point's settings). It shows the set
 // through the question view, judges and records every answer, keeps the answer timer and the run's clock, and
 // on closing records the last answer and adds the run's time to the study log.
-class TFrmLxxt : public QDialog
+class TFrmLxxt : public ui::ProgramWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmLxxt)

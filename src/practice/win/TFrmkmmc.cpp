@@ -28,11 +28,6 @@ namespace practice {
 
 namespace {
 
-bool isCompact()
-{
-    return bank::pv().ScreenMode == QLatin1String("800");
-}
-
 QLCDNumber *numberPanel(QWidget *parent, const QString &name)
 {
     auto *panel = new QLCDNumber(5, parent);
@@ -46,32 +41,17 @@ QLCDNumber *numberPanel(QWidget *parent, const QString &name)
 
 } // namespace
 
-TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm)
+TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
+    : ui::ProgramWindow(QStringLiteral("Frmkmmc"), QStringLiteral("科目名称"), QSize(940, 600), QSize(761, 480),
+                        parent),
+      m_dm(dm)
 {
-    setObjectName(QStringLiteral("Frmkmmc"));
-    setWindowTitle(QStringLiteral("科目名称"));
-    setProperty("examdeskWindow", true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ui::windowStyleSheet() +
-                  QStringLiteral("QTableView { background: white; alternate-background-color: #f1f6fc;"
-                                 " selection-background-color: #2b6ebe; selection-color: white;"
-                                 " gridline-color: #d3dfec; border: 1px solid #9db4cf; }"
-                                 "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                 " stop:0 #f6f9fd, stop:1 #d6e2ef); border: none; border-right: 1px solid #b4c6da;"
-                                 " border-bottom: 1px solid #9db4cf; padding: 3px 1px; color: #1d4f86;"
-                                 " font-weight: bold; }"));
-    const bool compact = isCompact();
-    setFixedSize(compact ? QSize(761, 480) : QSize(940, 600));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(ui::titleStrip(this, QStringLiteral("章节练习 — 科目名称")));
+    const bool compact = this->compact();
     auto *body = new QGridLayout;
-    body->setContentsMargins(10, 8, 10, 10);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setHorizontalSpacing(10);
     body->setVerticalSpacing(8);
-    outer->addLayout(body, 1);
+    this->body()->addLayout(body, 1);
 
     QFrame *chapters =
         ui::board(this, QStringLiteral("chapterBoard"), QStringLiteral("chapterHeading"), QStringLiteral("章节目录"));
@@ -188,26 +168,15 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
 
 TFrmkmmc::~TFrmkmmc() = default;
 
-void TFrmkmmc::setVisible(bool visible)
-{
-    // While a practice run is on the browser steps aside without ending its own modal run.
-    if (m_childRunning)
-        QWidget::setVisible(visible);
-    else
-        QDialog::setVisible(visible);
-}
-
 void TFrmkmmc::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ui::ProgramWindow::showEvent(event);
     FormShow();
 }
 
 void TFrmkmmc::FormShow()
 {
     shell::WaitCursor wait;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
     bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
     if (!kmmc.active())
         kmmc.open();
@@ -281,19 +250,7 @@ void TFrmkmmc::launch(PracticeMode mode, bool fromGrid)
         }
     }
     if (loaded) {
-        m_childRunning = true;
-        hide();
-        try {
-            shell::Dialogs::exec(*window);
-        } catch (...) {
-            window.reset();
-            show();
-            m_childRunning = false;
-            throw;
-        }
-        window.reset();
-        show();
-        m_childRunning = false;
+        stepAsideWhile([&window] { shell::Dialogs::exec(*window); });
         return;
     }
     window.reset();
@@ -340,7 +297,7 @@ void TFrmkmmc::closeEvent(QCloseEvent *event)
 {
     m_dm.Cn1Table_kmmc.close();
     m_dm.Cn1Query1.close();
-    QDialog::closeEvent(event);
+    ui::ProgramWindow::closeEvent(event);
 }
 
 } // namespace practice

@@ -2,7 +2,7 @@
 
 #include "practice/PracticeSelection.h"
 
-#include <QDialog>
+#include "ui/ProgramWindow.h"
 
 class QLabel;
 class QLCDNumber;
@@ -20,7 +20,7 @@ namespace practice {
 
 // The chapter browser: the subject and chapter tree with the candidate's counters, the totals on the side board,
 // and the start of a practice run in one of three modes, of question entry and of the settings.
-class TFrmkmmc : public QDialog
+class TFrmkmmc : public ui::ProgramWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmkmmc)
@@ -51,8 +51,6 @@ public:
     QPushButton *SpeedButton5;
     QPushButton *SpeedButton6;
 
-    void setVisible(bool visible) override;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -64,7 +62,6 @@ private:
 
     bank::TDM1 &m_dm;
     ui::DatasetModel *m_model;
-    bool m_childRunning = false;
 };
 
 } // namespace practice

@@ -1,0 +1,71 @@
+#include "ui/ProgramWindow.h"
+
+#include "bank/ProgramValues.h"
+#include "ui/Style.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ui {
+
+bool isCompactScreen()
+{
+    return bank::pv().ScreenMode == QLatin1String("800");
+}
+
+ProgramWindow::ProgramWindow(const QString &objectName, const QString &caption, QSize normalSize, QSize compactSize,
+                             QWidget *parent, const QString &extraStyle)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_compact(isCompactScreen())
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setProperty("examdeskWindow", true);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(windowStyleSheet() + extraStyle);
+    setFixedSize(m_compact ? compactSize : normalSize);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    outer->addWidget(titleStrip(this, caption));
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(10, 6, 10, 10);
+    m_body->setSpacing(6);
+    outer->addLayout(m_body, 1);
+}
+
+void ProgramWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->geometry().center() - rect().center());
+    }
+}
+
+void ProgramWindow::setVisible(bool visible)
+{
+    // Hiding a modal dialog would end its modal run; while stepping aside only the window goes.
+    if (m_steppedAside)
+        QWidget::setVisible(visible);
+    else
+        QDialog::setVisible(visible);
+}
+
+void ProgramWindow::stepAsideWhile(const std::function<void()> &run)
+{
+    m_steppedAside = true;
+    hide();
+    try {
+        run();
+    } catch (...) {
+        show();
+        m_steppedAside = false;
+        throw;
+    }
+    show();
+    m_steppedAside = false;
+}
+
+} // namespace ui
