@@ -24,14 +24,23 @@ ProgramWindow::ProgramWindow(const QString &objectName, const QString &caption, 
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(windowStyleSheet() + extraStyle);
     setFixedSize(m_compact ? compactSize : normalSize);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(titleStrip(this, caption));
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(1, 1, 1, 1);
+    m_outer->setSpacing(0);
+    m_strip = titleStrip(this, caption);
+    m_outer->addWidget(m_strip);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(10, 6, 10, 10);
     m_body->setSpacing(6);
-    outer->addLayout(m_body, 1);
+    m_outer->addLayout(m_body, 1);
+}
+
+void ProgramWindow::addCloseBox()
+{
+    QWidget *strip = titleStrip(this, windowTitle(), true);
+    m_outer->replaceWidget(m_strip, strip);
+    delete m_strip;
+    m_strip = strip;
 }
 
 void ProgramWindow::showEvent(QShowEvent *event)

@@ -25,6 +25,8 @@ class ProgramWindow : public QDialog
 public:
     ProgramWindow(const QString &objectName, const QString &caption, QSize normalSize, QSize compactSize,
                   QWidget *parent = nullptr, const QString &extraStyle = QString());
+    // Adds a close box to the title strip, for the small windows that close like any dialog.
+    void addCloseBox();
 
     QVBoxLayout *body() const { return m_body; }
     bool compact() const { return m_compact; }
@@ -38,6 +40,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QVBoxLayout *m_outer;
+    QWidget *m_strip;
     QVBoxLayout *m_body;
     bool m_compact;
     bool m_steppedAside = false;

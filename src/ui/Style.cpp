@@ -1,6 +1,7 @@
 #include "ui/Style.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,6 +17,8 @@ QString windowStyleSheet()
         "QFrame#windowFrame { border: 1px solid #4a6a8c; background: transparent; }"
         "QWidget#titleStrip { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3d6ea5, stop:1 #24507f); }"
         "QLabel#titleCaption { color: white; font-weight: bold; background: transparent; }"
+        "QPushButton#titleClose { color: white; background: transparent; border: none; font-size: 16px; }"
+        "QPushButton#titleClose:hover { background: #c4402f; }"
         "QFrame[board=\"true\"] { background: rgba(255,255,255,200); border: 1px solid #9db4cf; border-radius: 6px; }"
         "QLabel[boardHeading=\"true\"] { color: #1d4f86; font-weight: bold; background: transparent; border: none; }"
         "QFrame[board=\"true\"] QLabel { background: transparent; border: none; }"
@@ -110,17 +113,27 @@ private:
 
 } // namespace
 
-QWidget *titleStrip(QWidget *window, const QString &caption)
+QWidget *titleStrip(QWidget *window, const QString &caption, bool closeBox)
 {
     auto *strip = new DragStrip(window);
     strip->setObjectName(QStringLiteral("titleStrip"));
     strip->setAttribute(Qt::WA_StyledBackground);
     strip->setFixedHeight(24);
-    auto *layout = new QVBoxLayout(strip);
-    layout->setContentsMargins(8, 0, 8, 0);
+    auto *layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(8, 0, 2, 0);
     auto *text = new QLabel(caption, strip);
     text->setObjectName(QStringLiteral("titleCaption"));
-    layout->addWidget(text);
+    layout->addWidget(text, 1);
+    if (closeBox) {
+        auto *close = new QPushButton(QStringLiteral("×"), strip);
+        close->setObjectName(QStringLiteral("titleClose"));
+        close->setFixedSize(22, 20);
+        close->setCursor(Qt::PointingHandCursor);
+        close->setFocusPolicy(Qt::NoFocus);
+        close->setToolTip(QStringLiteral("关闭"));
+        QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
+        layout->addWidget(close);
+    }
     return strip;
 }
 

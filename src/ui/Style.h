@@ -22,7 +22,8 @@ QPushButton *flatButton(QWidget *parent, const QString &objectName, const QStrin
 QFrame *board(QWidget *parent, const QString &objectName, const QString &headingName, const QString &heading);
 // A label with an objectName, for the texts the windows set.
 QLabel *label(QWidget *parent, const QString &objectName, const QString &text = QString());
-// A frameless window's own title strip: the caption on the program's navy bar. Dragging it moves the window.
-QWidget *titleStrip(QWidget *window, const QString &caption);
+// A frameless window's own title strip: the caption on the program's navy bar. Dragging it moves the window; with
+// closeBox it carries a close button at its right end that closes the window.
+QWidget *titleStrip(QWidget *window, const QString &caption, bool closeBox = false);
 
 } // namespace ui

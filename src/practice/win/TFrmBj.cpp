@@ -9,25 +9,27 @@
 #include "ui/TFrmDlg.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace practice {
 
 TFrmBj::TFrmBj(bank::TDM1 &dm, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint), m_dm(dm)
+    : ui::ProgramWindow(QStringLiteral("FrmBj"), QStringLiteral("笔记"), QSize(394, 379), QSize(394, 379), parent),
+      m_dm(dm)
 {
-    setObjectName(QStringLiteral("FrmBj"));
-    setWindowTitle(QStringLiteral("笔记"));
-    setProperty("examdeskWindow", true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ui::windowStyleSheet());
-    setFixedSize(392, 353);
+    addCloseBox();
+    body()->setContentsMargins(6, 6, 6, 6);
     DBMemo1 = new ui::DbMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setGeometry(8, 8, 377, 305);
+    body()->addWidget(DBMemo1, 1);
     // The system's input method stays as the candidate set it up.
+    auto *row = new QHBoxLayout;
+    row->addStretch();
     QPushButton *close = ui::textButton(this, QStringLiteral("epEfTrBtn1"), QStringLiteral("关  闭"));
-    close->setGeometry(300, 320, 84, 26);
+    row->addWidget(close);
+    body()->addLayout(row);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 

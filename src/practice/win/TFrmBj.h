@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/ProgramWindow.h"
 
 namespace bank {
 class Dataset;
@@ -14,7 +14,7 @@ namespace practice {
 
 // The candidate's note on the question on show, written straight into the caller's dataset field and saved
 // when the window closes, changed or not. NoteHasContent tells the caller whether the note holds anything.
-class TFrmBj : public QDialog
+class TFrmBj : public ui::ProgramWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmBj)

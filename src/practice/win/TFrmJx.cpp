@@ -3,24 +3,25 @@
 #include "ui/DbRichView.h"
 #include "ui/Style.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace practice {
 
-TFrmJx::TFrmJx(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint)
+TFrmJx::TFrmJx(QWidget *parent)
+    : ui::ProgramWindow(QStringLiteral("FrmJx"), QStringLiteral("解析"), QSize(598, 385), QSize(598, 385), parent)
 {
-    setObjectName(QStringLiteral("FrmJx"));
-    setWindowTitle(QStringLiteral("解析"));
-    setProperty("examdeskWindow", true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ui::windowStyleSheet());
-    setFixedSize(596, 359);
+    addCloseBox();
+    body()->setContentsMargins(4, 4, 4, 4);
     Re = new ui::DbRichView(this);
     Re->setObjectName(QStringLiteral("Re"));
-    Re->setGeometry(4, 4, 588, 317);
+    body()->addWidget(Re, 1);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
     QPushButton *close = ui::textButton(this, QStringLiteral("epEfTrBtn1"), QStringLiteral("关闭"));
-    close->setGeometry(508, 327, 84, 26);
+    row->addWidget(close);
+    body()->addLayout(row);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 

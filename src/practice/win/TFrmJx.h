@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/ProgramWindow.h"
 
 namespace bank {
 class Dataset;
@@ -12,7 +12,7 @@ class DbRichView;
 namespace practice {
 
 // The explanation of the question on show, read-only, bound to the caller's dataset field.
-class TFrmJx : public QDialog
+class TFrmJx : public ui::ProgramWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmJx)
