@@ -7,6 +7,9 @@
 #include "ui/TFrmDlg.h"
 #include "ui/TFrmProgress.h"
 #include "app/TFrmStart.h"
+#include "platform/shell/Modal.h"
+#include "tools/TFrmConfig.h"
+#include "ui/WindowOpeners.h"
 
 namespace app {
 
@@ -14,6 +17,7 @@ Program::Program() = default;
 
 Program::~Program()
 {
+    ui::openers().settings = nullptr;
     ui::setFrmDlg(nullptr);
     ui::setFrmProgress(nullptr);
 }
@@ -39,6 +43,10 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
                                 QStringLiteral("无法连接数据库！"));
         return nullptr;
     }
+    // Every window's "设置" button opens the settings window through this hook, in the layout its caller set.
+    ui::openers().settings = [dm = program->dm.get()](QWidget *owner) {
+        shell::openModal<tools::TFrmConfig>(shell::Cursor::Unchanged, *dm, owner);
+    };
     program->start = std::make_unique<TFrmStart>(*program->dm, menu);
     if (!program->start->created())
         return nullptr;

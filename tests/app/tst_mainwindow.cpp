@@ -11,6 +11,7 @@
 #include "bank/TDM1.h"
 #include "app/TFrmStart.h"
 #include "common/TestBank.h"
+#include "ui/WindowOpeners.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -131,9 +132,18 @@ private slots:
         const QStringList names = {"ksdg", "zsd", "lx",   "lx2",   "lx3",   "lx4",    "lx5",  "szjh",
                                    "szks", "rz",  "tj",   "sj",    "music", "sztime", "fg",   "lxfs",
                                    "help", "cj",  "mnks", "mnks2", "mnks3", "mnks4",  "mnks5"};
+        // The windows the commands open, in order; each is answered as soon as it is shown.
+        QStringList windows;
+        for (int i = 0; i < 5; ++i)
+            shell::Dialogs::queue([&](QDialog &window) {
+                windows << window.objectName() + QLatin1Char(':') + QString::number(pv().ConfigLayout);
+                return 0;
+            });
         for (const QString &name : names)
             start.ShockwaveFlash1FSCommand(name, QStringLiteral("ignored"));
         QCOMPARE(handled.size(), names.size());
+        QCOMPARE(windows, QStringList({"Frmplan:0", "FrmRz:0", "frmchart:0", "FrmConfig:0", "FrmConfig:1"}));
+        QCOMPARE(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
         shell::Dialogs::queueClick(QStringLiteral("epEfTrBtn1")); // the about window's close button
         start.ShockwaveFlash1FSCommand(QStringLiteral("about"));
         QVERIFY(!shell::Dialogs::hasQueued());
@@ -153,6 +163,24 @@ private slots:
         QCOMPARE(pv().SubjectNo, 1);
     }
 
+    void settingsButtonsOpenTheSettingsWindow()
+    {
+        Folder folder;
+        auto program = StartProgram(folder.bank.appPath());
+        QVERIFY(ui::openers().settings);
+        QWidget owner;
+        pv().ConfigLayout = 0;
+        QString opened;
+        shell::Dialogs::queue([&](QDialog &window) {
+            opened = window.objectName();
+            return window.parent() == &owner ? 0 : -1;
+        });
+        ui::openers().settings(&owner);
+        QCOMPARE(opened, QStringLiteral("FrmConfig"));
+        program.reset();
+        QVERIFY(!ui::openers().settings);
+    }
+
     void menuEntriesRaiseTheirCommands()
     {
         Folder folder;
@@ -165,6 +193,8 @@ private slots:
                 continue;
             QPushButton *button = program->start->ShockwaveFlash1->entryButton(command);
             QVERIFY2(button, qPrintable(command));
+            if (QStringList{"szjh", "rz", "tj", "music", "sztime"}.contains(command))
+                shell::Dialogs::queueResult(0); // the window it opens closes at once
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(handled.last().at(0).toString(), command);
         }

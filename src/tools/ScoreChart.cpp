@@ -1,0 +1,201 @@
+#include "tools/ScoreChart.h"
+
+#include "tools/ChartDepth.h"
+#include "ui/Pictures.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCursor>
+#include <QLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace tools {
+
+namespace {
+
+// Above the chart's series and below its legend for bars; below the pie, whose rim lies under it.
+constexpr qreal kOverBars = 4.5;
+constexpr qreal kUnderPie = 3.5;
+
+QString percentText(double part, double whole)
+{
+    const double percent = whole > 0 ? part / whole * 100.0 : 0.0;
+    return QString::number(std::round(percent * 100.0) / 100.0) + QLatin1Char('%');
+}
+
+} // namespace
+
+QFont chartLabelFont()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSize(9);
+    return f;
+}
+
+QFont chartTitleFont()
+{
+    QFont f(QStringLiteral("黑体"));
+    f.setPointSize(13);
+    return f;
+}
+
+ScoreChart::ScoreChart(const ChartData &data, QGraphicsItem *parent) : QChart(parent), m_data(data)
+{
+    setTitle(m_data.title);
+    setTitleFont(chartTitleFont());
+    setTitleBrush(QColor(24, 56, 92));
+    setBackgroundRoundness(0);
+    setBackgroundBrush(Qt::white);
+    setPlotAreaBackgroundVisible(true);
+    setPlotAreaBackgroundBrush(QColor(246, 249, 253));
+    setPlotAreaBackgroundPen(QPen(QColor(190, 205, 222)));
+    setMargins(QMargins(8, 6, 14, 8));
+    legend()->setFont(chartLabelFont());
+    legend()->setLabelColor(QColor(16, 38, 61));
+    m_overlay = new ChartDepth(this);
+    if (m_data.series.size() == 1 && m_data.series.first().pie)
+        buildPie();
+    else
+        buildBars();
+    setLegendSide(Qt::AlignTop);
+}
+
+void ScoreChart::buildBars()
+{
+    m_bars = new QBarSeries;
+    const bool progress = m_data.kind == ChartKind::Progress;
+    for (const ChartSeriesData &s : m_data.series) {
+        auto *set = new QBarSet(s.name);
+        QList<qreal> values;
+        values.reserve(s.points.size());
+        for (const ChartPoint &point : s.points)
+            values << point.value;
+        set->append(values);
+        // The progress bars take their chapters' colours, which one bar set cannot: the overlay paints them and
+        // the set stays invisible, keeping the axes, the legend and the hover.
+        set->setColor(progress ? Qt::transparent : ui::colorFromBgr(s.colour));
+        set->setBorderColor(progress ? Qt::transparent : ui::colorFromBgr(s.colour).darker(130));
+        set->setLabelColor(QColor(16, 38, 61));
+        set->setLabelFont(chartLabelFont());
+        m_bars->append(set);
+        connect(set, &QBarSet::hovered, this, [this, set](bool on, int index) {
+            const ChartSeriesData &series = m_data.series.at(m_bars->barSets().indexOf(set));
+            if (index >= 0 && index < series.points.size())
+                showTip(series.points[index].label, series.name, series.points[index].value, on);
+        });
+    }
+    m_bars->setBarWidth(progress ? 0.6 : 0.7);
+    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    addSeries(m_bars);
+    if (progress && !m_data.series.isEmpty())
+        for (QLegendMarker *marker : legend()->markers(m_bars))
+            marker->setBrush(ui::colorFromBgr(m_data.series.first().colour));
+
+    auto *chapters = new QBarCategoryAxis;
+    QStringList numbers;
+    const qsizetype count = m_data.series.isEmpty() ? 0 : m_data.series.first().points.size();
+    for (qsizetype i = 0; i < count; ++i)
+        numbers << QString::number(i + 1); // categories must be unique; chapter names are not
+    chapters->append(numbers);
+    chapters->setTitleText(m_data.bottomAxisTitle);
+    chapters->setVisible(false);
+    addAxis(chapters, Qt::AlignBottom);
+    m_bars->attachAxis(chapters);
+
+    auto *values = new QValueAxis;
+    values->setTitleText(m_data.leftAxisTitle);
+    values->setTitleFont(chartLabelFont());
+    values->setLabelsFont(chartLabelFont());
+    values->setLabelFormat(QStringLiteral("%d"));
+    values->setGridLineColor(QColor(214, 224, 236));
+    double top = 0;
+    for (const ChartSeriesData &s : m_data.series)
+        for (const ChartPoint &point : s.points)
+            top = std::max(top, point.value);
+    if (progress) {
+        values->setRange(0, 100);
+        values->setTickCount(6);
+    } else {
+        values->setRange(0, std::max(5.0, top * 1.12));
+        values->applyNiceNumbers();
+    }
+    addAxis(values, Qt::AlignLeft);
+    m_bars->attachAxis(values);
+    m_overlay->setZValue(kOverBars);
+}
+
+void ScoreChart::buildPie()
+{
+    const ChartSeriesData &s = m_data.series.first();
+    m_pie = new QPieSeries;
+    m_pie->setName(s.name);
+    double total = 0;
+    for (const ChartPoint &point : s.points)
+        total += point.value;
+    for (const ChartPoint &point : s.points) {
+        auto *slice = new QPieSlice(point.label + QLatin1Char(' ') + percentText(point.value, total), point.value);
+        const QColor colour = ui::colorFromBgr(point.colour);
+        slice->setColor(colour);
+        slice->setBorderColor(colour.darker(125));
+        slice->setLabelFont(chartLabelFont());
+        slice->setLabelColor(QColor(16, 38, 61));
+        slice->setLabelArmLengthFactor(0.12);
+        m_pie->append(slice);
+        connect(slice, &QPieSlice::hovered, this,
+                [this, slice, name = point.label](bool on) { showTip(name, m_pie->name(), slice->value(), on); });
+    }
+    addSeries(m_pie);
+    // The legend names the chapters; the slices' own labels add the share.
+    const QList<QLegendMarker *> markers = legend()->markers(m_pie);
+    for (int i = 0; i < markers.size() && i < s.points.size(); ++i)
+        markers[i]->setLabel(s.points[i].label);
+    m_overlay->setZValue(kUnderPie);
+}
+
+void ScoreChart::showTip(const QString &label, const QString &series, double value, bool hovered)
+{
+    if (hovered)
+        QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2：%3").arg(label, series, QString::number(value)));
+    else
+        QToolTip::hideText();
+}
+
+void ScoreChart::setDepth(bool on)
+{
+    m_depth = on;
+    if (m_pie) {
+        // The rim needs room under the pie.
+        m_pie->setPieSize(on ? 0.66 : 0.72);
+        m_pie->setVerticalPosition(on ? 0.46 : 0.5);
+    }
+    m_overlay->update();
+}
+
+void ScoreChart::setLegendShown(bool on)
+{
+    legend()->setVisible(on);
+}
+
+void ScoreChart::setLegendSide(Qt::Alignment side)
+{
+    legend()->setAlignment(side);
+}
+
+void ScoreChart::setMarksShown(bool on)
+{
+    m_marks = on;
+    if (m_bars)
+        m_bars->setLabelsVisible(on && m_data.kind != ChartKind::Progress);
+    if (m_pie)
+        for (QPieSlice *slice : m_pie->slices())
+            slice->setLabelVisible(on && slice->value() > 0); // a label of an empty slice would sit on its neighbour's
+    m_overlay->update();
+}
+
+} // namespace tools
