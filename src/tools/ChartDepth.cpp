@@ -113,7 +113,7 @@ void ChartDepth::paintBars(QPainter &p) const
                 p.setBrush(colour.darker(150));
                 p.drawPolygon(side);
             }
-            if (progress && m_chart->marksShown()) {
+            if (m_chart->marksShown()) {
                 p.setPen(QColor(16, 38, 61));
                 p.setFont(chartLabelFont());
                 const QRectF text(front.center().x() - 30 + depth.x() / 2, front.top() - depth.y() - 18, 60, 16);

@@ -7,7 +7,7 @@ namespace tools {
 class ScoreChart;
 
 // What Qt Charts does not draw for the score charts, painted over (bars) or under (pie) the chart's own items:
-// the depth effect, the progress chart's bars in their chapter colours with their marks.
+// the depth effect, the progress chart's bars in their chapter colours, and the bars' marks above their tops.
 //
 // Bars get a lighter top face and a darker side face slanting back to the upper right; the pie stands on an
 // extruded rim, the visible lower half of each slice's edge drawn as a shaded wall below it.

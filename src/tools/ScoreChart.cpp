@@ -1,13 +1,13 @@
 #include "tools/ScoreChart.h"
 
 #include "tools/ChartDepth.h"
+#include "tools/ChartLegend.h"
 #include "ui/Pictures.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCursor>
-#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QToolTip>
@@ -22,6 +22,7 @@ namespace {
 // Above the chart's series and below its legend for bars; below the pie, whose rim lies under it.
 constexpr qreal kOverBars = 4.5;
 constexpr qreal kUnderPie = 3.5;
+constexpr double kMinMarkedShare = 0.012;
 
 QString percentText(double part, double whole)
 {
@@ -47,23 +48,49 @@ QFont chartTitleFont()
 
 ScoreChart::ScoreChart(const ChartData &data, QGraphicsItem *parent) : QChart(parent), m_data(data)
 {
-    setTitle(m_data.title);
-    setTitleFont(chartTitleFont());
-    setTitleBrush(QColor(24, 56, 92));
     setBackgroundRoundness(0);
     setBackgroundBrush(Qt::white);
     setPlotAreaBackgroundVisible(true);
     setPlotAreaBackgroundBrush(QColor(246, 249, 253));
     setPlotAreaBackgroundPen(QPen(QColor(190, 205, 222)));
-    setMargins(QMargins(8, 6, 14, 8));
-    legend()->setFont(chartLabelFont());
-    legend()->setLabelColor(QColor(16, 38, 61));
+    legend()->hide();
     m_overlay = new ChartDepth(this);
-    if (m_data.series.size() == 1 && m_data.series.first().pie)
+    QList<ChartLegend::Entry> entries;
+    if (m_data.series.size() == 1 && m_data.series.first().pie) {
         buildPie();
-    else
+        for (const ChartPoint &point : m_data.series.first().points)
+            entries.append({point.label, ui::colorFromBgr(point.colour)});
+    } else {
         buildBars();
-    setLegendSide(Qt::AlignTop);
+        for (const ChartSeriesData &series : m_data.series)
+            entries.append({series.name, ui::colorFromBgr(series.colour)});
+    }
+    m_legend = new ChartLegend(m_data.title, entries, this);
+    m_legend->setZValue(kOverBars + 1);
+    relayout();
+}
+
+void ScoreChart::resizeEvent(QGraphicsSceneResizeEvent *event)
+{
+    QChart::resizeEvent(event);
+    relayout();
+}
+
+void ScoreChart::relayout()
+{
+    if (!m_legend)
+        return;
+    if (m_pie) {
+        // The slices' marks stand outside the pie and are cut at the plot's edge: a legend at the side narrows the
+        // plot, so the pie shrinks to keep the chapter names whole. The rim needs room under the pie.
+        const bool sideLegend = legendShown() && (legendSide() == Qt::AlignLeft || legendSide() == Qt::AlignRight);
+        m_pie->setPieSize((sideLegend ? 0.5 : 0.7) - (m_depth ? 0.04 : 0));
+        m_pie->setVerticalPosition(m_depth ? 0.46 : 0.5);
+    }
+    QMarginsF room = m_legend->place(QRectF(QPointF(0, 0), size()));
+    if (m_bars)
+        room += QMarginsF(0, 18, 0, 0); // the marks and top faces stand above the highest bar
+    setMargins(room.toMargins());
 }
 
 void ScoreChart::buildBars()
@@ -91,11 +118,9 @@ void ScoreChart::buildBars()
         });
     }
     m_bars->setBarWidth(progress ? 0.6 : 0.7);
-    m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    // The marks are drawn by the overlay, above the bars' top faces, which would hide the series' own.
+    m_bars->setLabelsVisible(false);
     addSeries(m_bars);
-    if (progress && !m_data.series.isEmpty())
-        for (QLegendMarker *marker : legend()->markers(m_bars))
-            marker->setBrush(ui::colorFromBgr(m_data.series.first().colour));
 
     auto *chapters = new QBarCategoryAxis;
     QStringList numbers;
@@ -151,10 +176,6 @@ void ScoreChart::buildPie()
                 [this, slice, name = point.label](bool on) { showTip(name, m_pie->name(), slice->value(), on); });
     }
     addSeries(m_pie);
-    // The legend names the chapters; the slices' own labels add the share.
-    const QList<QLegendMarker *> markers = legend()->markers(m_pie);
-    for (int i = 0; i < markers.size() && i < s.points.size(); ++i)
-        markers[i]->setLabel(s.points[i].label);
     m_overlay->setZValue(kUnderPie);
 }
 
@@ -169,32 +190,43 @@ void ScoreChart::showTip(const QString &label, const QString &series, double val
 void ScoreChart::setDepth(bool on)
 {
     m_depth = on;
-    if (m_pie) {
-        // The rim needs room under the pie.
-        m_pie->setPieSize(on ? 0.66 : 0.72);
-        m_pie->setVerticalPosition(on ? 0.46 : 0.5);
-    }
+    relayout();
     m_overlay->update();
 }
 
 void ScoreChart::setLegendShown(bool on)
 {
-    legend()->setVisible(on);
+    m_legend->setVisible(on);
+    relayout();
+}
+
+bool ScoreChart::legendShown() const
+{
+    return m_legend->isVisible();
 }
 
 void ScoreChart::setLegendSide(Qt::Alignment side)
 {
-    legend()->setAlignment(side);
+    m_legend->setSide(side);
+    relayout();
+}
+
+Qt::Alignment ScoreChart::legendSide() const
+{
+    return m_legend->side();
 }
 
 void ScoreChart::setMarksShown(bool on)
 {
     m_marks = on;
-    if (m_bars)
-        m_bars->setLabelsVisible(on && m_data.kind != ChartKind::Progress);
-    if (m_pie)
+    if (m_pie) {
+        // A slice thinner than about four degrees has no room for its mark: the marks of a hundred small chapters
+        // would only pile up on each other (and laying them out is most of the chart's cost). The legend and the
+        // pointer's tip still name every chapter.
+        const double total = m_pie->sum();
         for (QPieSlice *slice : m_pie->slices())
-            slice->setLabelVisible(on && slice->value() > 0); // a label of an empty slice would sit on its neighbour's
+            slice->setLabelVisible(on && total > 0 && slice->value() / total >= kMinMarkedShare);
+    }
     m_overlay->update();
 }
 

@@ -11,9 +11,11 @@ class QPieSeries;
 namespace tools {
 
 class ChartDepth;
+class ChartLegend;
 
 // One of the three score charts drawn with Qt Charts from its data, with the style the window switches: a
-// depth effect of our own (Qt Charts draws flat), the legend and its side, and the value marks.
+// depth effect of our own (Qt Charts draws flat), the legend and its side, and the value marks. The title and
+// the legend are ours too (ChartLegend); Qt's own stay off.
 class ScoreChart : public QChart
 {
     Q_OBJECT
@@ -29,11 +31,18 @@ public:
     void setDepth(bool on);
     bool depth() const { return m_depth; }
     void setLegendShown(bool on);
+    bool legendShown() const;
     void setLegendSide(Qt::Alignment side);
+    Qt::Alignment legendSide() const;
+    ChartLegend *chartLegend() const { return m_legend; }
     void setMarksShown(bool on);
     bool marksShown() const { return m_marks; }
 
+protected:
+    void resizeEvent(QGraphicsSceneResizeEvent *event) override;
+
 private:
+    void relayout();
     void buildBars();
     void buildPie();
     void showTip(const QString &label, const QString &series, double value, bool hovered);
@@ -42,6 +51,7 @@ private:
     QBarSeries *m_bars = nullptr;
     QPieSeries *m_pie = nullptr;
     ChartDepth *m_overlay = nullptr;
+    ChartLegend *m_legend = nullptr;
     bool m_depth = false;
     bool m_marks = false;
 };

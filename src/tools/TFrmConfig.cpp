@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace tools {
 
@@ -26,9 +27,8 @@ QFrame *bevel(QWidget *parent, const QRect &place)
 {
     auto *frame = new QFrame(parent);
     frame->setGeometry(place);
-    frame->setStyleSheet(
-        QStringLiteral("QFrame { border: 2px groove %1; border-radius: 3px; background: transparent; }")
-            .arg(style::bevelColour()));
+    frame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid %1; border-radius: 4px; background: transparent; }")
+                             .arg(style::bevelColour()));
     return frame;
 }
 
@@ -69,6 +69,7 @@ TFrmConfig::TFrmConfig(bank::TDM1 &dm, QWidget *parent)
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setGeometry(9, 136, 345, 168);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setStyleSheet(
         QStringLiteral("QScrollArea { background: white; border: 1px solid %1; }").arg(style::bevelColour()));
     auto *rows = new QWidget;
@@ -98,7 +99,7 @@ void TFrmConfig::useAnswerTimeLayout()
     Label4->move(Label4->x(), 4);
     ScrollBox1->setGeometry(ScrollBox1->x(), 22, ScrollBox1->width(), 110);
     epFocusButton3->move(280, 137);
-    m_timeFrame->setGeometry(2, 2, 360, 166);
+    m_timeFrame->setGeometry(3, 1, 358, 167);
 }
 
 void TFrmConfig::FormShow()
@@ -129,7 +130,9 @@ void TFrmConfig::FormShow()
             auto *unit = style::label(QString(), QStringLiteral("分钟"), box);
             unit->setGeometry(150, i * 20 + 5, 40, 20);
         }
-        box->resize(ScrollBox1->viewport()->width(), std::max(m_rowCount * 20 + 10, ScrollBox1->viewport()->height()));
+        // Rows never need more width than the box has; a long list scrolls down only.
+        box->resize(ScrollBox1->width() - 2 - ScrollBox1->verticalScrollBar()->sizeHint().width(),
+                    m_rowCount * 20 + 10);
     } else {
         setFixedHeight(100);
     }

@@ -8,6 +8,7 @@
 #include "tools/ToolStyle.h"
 #include "ui/DatasetModel.h"
 
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -27,8 +28,7 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
     f.setBold(true);
     l->setFont(f);
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("background: rgba(255,255,255,150); color: #8b1a10; border: 1px solid #9db4cc;"
-                                    " border-radius: 4px;"));
+    l->setStyleSheet(QStringLiteral("background: transparent; color: #8b1a10;"));
     return l;
 }
 
@@ -64,6 +64,10 @@ TFrmRz::TFrmRz(bank::TDM1 &dm, QWidget *parent)
         " color: #10263d; border: 0; border-right: 1px solid #a9bdd2; border-bottom: 1px solid #8ea7c2;"
         " padding: 3px; }"));
 
+    // A light panel under the totals column.
+    m_totalsPanel = new QFrame(this);
+    m_totalsPanel->setStyleSheet(
+        QStringLiteral("QFrame { background: rgba(255,255,255,110); border: 1px solid #9db4cc; border-radius: 6px; }"));
     const QStringList captions = {QStringLiteral("已做习题\n（道次）"), QStringLiteral("做错习题\n（道次）"),
                                   QStringLiteral("综合成绩")};
     for (const QString &caption : captions) {
@@ -77,6 +81,7 @@ TFrmRz::TFrmRz(bank::TDM1 &dm, QWidget *parent)
     epLabel2 = valueLabel(QStringLiteral("epLabel2"), this);
     epLabel3 = valueLabel(QStringLiteral("epLabel3"), this);
     epLabel4 = valueLabel(QStringLiteral("epLabel4"), this);
+    m_daysLabel = style::label(QStringLiteral("daysLabel"), QString(), this);
 
     SpeedButton1 = style::button(QStringLiteral("SpeedButton1"), QStringLiteral("设置"), this);
     SpeedButton3 = style::button(QStringLiteral("SpeedButton3"), QStringLiteral("关闭"), this);
@@ -111,11 +116,12 @@ void TFrmRz::FormCreate()
                               {QStringLiteral("A4"), QStringLiteral("平均成绩"), Qt::AlignRight | Qt::AlignVCenter}},
                              this);
     DBGrid1->setModel(m_model);
-    const int others = m_compact ? 70 : 80;
+    const int others = m_compact ? 66 : 80;
     for (int c = 1; c < m_model->columnCount(); ++c)
         DBGrid1->setColumnWidth(c, others);
     DBGrid1->setColumnWidth(0, 192);
 
+    m_daysLabel->setText(QStringLiteral("共有 %1 天的学习记录").arg(m_model->rowCount()));
     const LogTotals totals = StudyLogTotals(m_dm);
     epLabel2->setText(QString::number(totals.answers));
     epLabel3->setText(QString::number(totals.wrong));
@@ -124,9 +130,10 @@ void TFrmRz::FormCreate()
 
 void TFrmRz::placeTotals(int left, int width)
 {
+    m_totalsPanel->setGeometry(left, 44, width, 360);
     QLabel *values[] = {epLabel2, epLabel3, epLabel4};
     for (int i = 0; i < 3; ++i) {
-        const int top = 70 + i * 110;
+        const int top = 66 + i * 112;
         m_captions[i]->setGeometry(left, top, width, 40);
         values[i]->setGeometry(left + 8, top + 44, width - 16, 40);
     }
@@ -138,20 +145,22 @@ void TFrmRz::FormShow()
         setFixedSize(790, 560);
         Image2->hide();
         Image1->setGeometry(0, 0, 790, 560);
-        DBGrid1->setGeometry(12, 56, 630, 490);
+        DBGrid1->setGeometry(12, 44, 630, 474);
         DBGrid1->setColumnWidth(0, 198);
-        placeTotals(652, 128);
-        SpeedButton1->setGeometry(664, 470, 104, 28);
-        SpeedButton3->setGeometry(664, 510, 104, 28);
+        m_daysLabel->setGeometry(14, 526, 400, 22);
+        placeTotals(654, 124);
+        SpeedButton1->setGeometry(664, 440, 104, 28);
+        SpeedButton3->setGeometry(664, 484, 104, 28);
     } else {
         setFixedSize(934, 611);
         Image1->hide();
         Image2->setGeometry(0, 0, 934, 611);
-        DBGrid1->setGeometry(14, 60, 773, 474);
+        DBGrid1->setGeometry(14, 44, 773, 474);
         DBGrid1->setColumnWidth(0, 252);
-        placeTotals(798, 124);
-        SpeedButton1->setGeometry(806, 480, 108, 28);
-        SpeedButton3->setGeometry(806, 520, 108, 28);
+        m_daysLabel->setGeometry(16, 530, 400, 22);
+        placeTotals(799, 121);
+        SpeedButton1->setGeometry(806, 520, 108, 28);
+        SpeedButton3->setGeometry(806, 562, 108, 28);
     }
     if (m_model->rowCount() > 0)
         DBGrid1->selectRow(0);

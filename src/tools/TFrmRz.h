@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -48,6 +49,8 @@ private:
     bank::TDM1 &m_dm;
     ui::DatasetModel *m_model = nullptr;
     QList<QLabel *> m_captions;
+    QFrame *m_totalsPanel = nullptr;
+    QLabel *m_daysLabel = nullptr;
     bool m_compact = false;
     bool m_closed = false;
 };

@@ -68,6 +68,7 @@ TFrmplan::TFrmplan(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setGeometry(349, 67, 100, 23);
     DateEdit1->setCalendarPopup(true);
+    DateEdit1->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     DateEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateEdit1->setMinimumDate(kNoDate);
     DateEdit1->setSpecialValueText(QStringLiteral(" "));

@@ -72,9 +72,20 @@ QString controlsSheet()
     return QStringLiteral("QGroupBox { border: 1px solid %1; border-radius: 4px; margin-top: 9px; color: #10263d;"
                           " background: rgba(255,255,255,90); }"
                           "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }"
-                          "QRadioButton, QCheckBox { background: transparent; color: #10263d; }"
+                          "QRadioButton, QCheckBox { background: transparent; color: #10263d; spacing: 5px; }"
+                          "QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid #5a7fa8;"
+                          " border-radius: 7px; background: white; }"
+                          "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+                          " fx:0.5, fy:0.5, stop:0 #2b5d95, stop:0.5 #2b5d95, stop:0.6 white, stop:1 white); }"
+                          "QRadioButton::indicator:disabled { border-color: #a8b8c8; background: #eef2f6; }"
+                          "QCheckBox::indicator { width: 13px; height: 13px; image: url(%2); }"
+                          "QCheckBox::indicator:checked { image: url(%3); }"
+                          "QRadioButton::indicator:checked:disabled { background: qradialgradient(cx:0.5, cy:0.5,"
+                          " radius:0.5, fx:0.5, fy:0.5, stop:0 #8aa0b8, stop:0.5 #8aa0b8, stop:0.6 #eef2f6,"
+                          " stop:1 #eef2f6); }"
                           "QRadioButton:disabled, QCheckBox:disabled, QGroupBox:disabled { color: #6d7d8e; }")
-        .arg(bevelColour());
+        .arg(bevelColour(), ui::picturePath(QStringLiteral("check_off.png")),
+             ui::picturePath(QStringLiteral("check_on.png")));
 }
 
 } // namespace tools::style

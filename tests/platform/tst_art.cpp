@@ -20,13 +20,14 @@ const Expected expected[] = {
     {"dlg_back.bmp", {399, 108}},      {"dlg_title.bmp", {399, 25}},       {"dlg_info.png", {32, 32}},
     {"dlg_warn.png", {32, 32}},        {"dlg_error.png", {32, 32}},        {"about.bmp", {395, 270}},
     {"plan_back.bmp", {460, 250}},     {"rz_back800.bmp", {790, 560}},     {"rz_back1024.bmp", {934, 611}},
-    {"chart_back800.bmp", {790, 472}}, {"chart_back1024.bmp", {934, 600}}, {"menu_back.png", {1280, 800}},
-    {"menu_title.png", {900, 90}},     {"icon_practice.png", {48, 48}},    {"icon_exam.png", {48, 48}},
-    {"icon_points.png", {48, 48}},     {"icon_history.png", {48, 48}},     {"icon_plan.png", {48, 48}},
-    {"icon_settings.png", {48, 48}},   {"icon_log.png", {48, 48}},         {"icon_chart.png", {48, 48}},
-    {"icon_upgrade.png", {48, 48}},    {"icon_music.png", {48, 48}},       {"icon_clock.png", {48, 48}},
-    {"icon_law.png", {48, 48}},        {"icon_shop.png", {48, 48}},        {"icon_help.png", {48, 48}},
-    {"icon_about.png", {48, 48}},      {"icon_quit.png", {48, 48}},
+    {"chart_back800.bmp", {790, 472}}, {"chart_back1024.bmp", {934, 600}}, {"check_off.png", {13, 13}},
+    {"check_on.png", {13, 13}},        {"menu_back.png", {1280, 800}},     {"menu_title.png", {900, 90}},
+    {"icon_practice.png", {48, 48}},   {"icon_exam.png", {48, 48}},        {"icon_points.png", {48, 48}},
+    {"icon_history.png", {48, 48}},    {"icon_plan.png", {48, 48}},        {"icon_settings.png", {48, 48}},
+    {"icon_log.png", {48, 48}},        {"icon_chart.png", {48, 48}},       {"icon_upgrade.png", {48, 48}},
+    {"icon_music.png", {48, 48}},      {"icon_clock.png", {48, 48}},       {"icon_law.png", {48, 48}},
+    {"icon_shop.png", {48, 48}},       {"icon_help.png", {48, 48}},        {"icon_about.png", {48, 48}},
+    {"icon_quit.png", {48, 48}},
 };
 
 // Bits per pixel from a BMP's info header: the pictures are meant to be plain 24-bit files.

@@ -7,6 +7,7 @@
 #include "platform/music/SoundCards.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/Dialogs.h"
+#include "tools/ChartLegend.h"
 #include "tools/MusicControl.h"
 #include "tools/OnOffSwitch.h"
 #include "tools/ScoreChart.h"
@@ -298,7 +299,7 @@ private slots:
         QVERIFY(chart.chartChoice(1)->isChecked());
 
         auto *frequency = static_cast<ScoreChart *>(chart.DBChart1->chart());
-        QCOMPARE(frequency->title(), QStringLiteral("频 度 统 计 图"));
+        QCOMPARE(frequency->data().title, QStringLiteral("频 度 统 计 图"));
         QCOMPARE(frequency->barSeries()->barSets().at(0)->label(), QStringLiteral("已做题次"));
         QCOMPARE(frequency->barSeries()->barSets().at(0)->at(0), 12.0);
         QCOMPARE(frequency->barSeries()->barSets().at(1)->at(2), 1.0);
@@ -328,7 +329,7 @@ private slots:
         ScoreChart *frequency = chart.shownChart();
         QVERIFY(frequency->depth());
         chart.legendChoice(1)->click();
-        QCOMPARE(frequency->legend()->alignment(), Qt::AlignBottom);
+        QCOMPARE(frequency->legendSide(), Qt::AlignBottom);
         chart.CheckBox1->click();
         chart.CheckBox3->click();
         QVERIFY(!frequency->depth() && !frequency->marksShown());
@@ -341,11 +342,41 @@ private slots:
         QVERIFY(chart.CheckBox1->isChecked() && chart.CheckBox2->isChecked() && chart.CheckBox3->isChecked());
         QVERIFY(chart.RadioGroup2->isEnabled());
         ScoreChart *progress = chart.shownChart();
-        QCOMPARE(progress->legend()->alignment(), Qt::AlignTop);
-        QVERIFY(progress->depth() && progress->marksShown() && progress->legend()->isVisible());
+        QCOMPARE(progress->legendSide(), Qt::AlignTop);
+        QVERIFY(progress->depth() && progress->marksShown() && progress->legendShown());
         // The chart left behind got the defaults too.
-        QCOMPARE(frequency->legend()->alignment(), Qt::AlignTop);
-        QVERIFY(frequency->depth() && frequency->legend()->isVisible());
+        QCOMPARE(frequency->legendSide(), Qt::AlignTop);
+        QVERIFY(frequency->depth() && frequency->legendShown());
+    }
+
+    void legendKeepsNamesWhole()
+    {
+        QList<ChapterRow> rows;
+        for (int i = 0; i < 7; ++i)
+            rows.append({QStringLiteral("第%1章 安全风险分级管控与隐患排查治理").arg(i + 1), 10, 1, 1, 0});
+        ScoreChart pie(BuildChart(ChartKind::Distribution, rows));
+        pie.resize(783, 559);
+        QStringList names;
+        for (const ChapterRow &row : rows)
+            names << row.name;
+        QCOMPARE(pie.chartLegend()->shownNames(), names); // wrapped over rows, none shortened
+
+        // Far more chapters than three rows hold: the rest is summed up, nothing is drawn over the plot.
+        for (int i = 7; i < 300; ++i)
+            rows.append({QStringLiteral("第%1章 安全生产法律法规").arg(i + 1), 10, 1, 1, 0});
+        ScoreChart many(BuildChart(ChartKind::Distribution, rows));
+        many.resize(783, 559);
+        const QStringList shown = many.chartLegend()->shownNames();
+        QCOMPARE(shown.last(), QStringLiteral("……"));
+        QVERIFY(shown.size() < 60);
+        QApplication::processEvents(); // the chart lays itself out when it gets to it
+        QVERIFY(many.plotArea().top() > many.chartLegend()->entriesRect().bottom());
+        many.setLegendSide(Qt::AlignRight);
+        QApplication::processEvents();
+        QVERIFY(many.plotArea().right() < many.chartLegend()->entriesRect().left());
+        many.setLegendShown(false);
+        QApplication::processEvents();
+        QVERIFY(many.plotArea().width() > 700);
     }
 
     void depthChangesTheShownPicture()

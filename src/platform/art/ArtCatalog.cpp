@@ -45,6 +45,8 @@ const Picture table[] = {
     {"rz_back1024.bmp", {934, 611}, TOOL_BACK("学 习 日 志")},
     {"chart_back800.bmp", {790, 472}, TOOL_BACK("成 绩 统 计 图")},
     {"chart_back1024.bmp", {934, 600}, TOOL_BACK("成 绩 统 计 图")},
+    {"check_off.png", {13, 13}, [](QPainter &p, QSize s) { paintCheckBox(p, s, false); }},
+    {"check_on.png", {13, 13}, [](QPainter &p, QSize s) { paintCheckBox(p, s, true); }},
 
     {"menu_back.png", {1280, 800}, paintMenuBack},
     {"menu_title.png", {900, 90}, paintMenuTitle},

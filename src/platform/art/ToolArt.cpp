@@ -107,6 +107,23 @@ void paintPlanBack(QPainter &p, QSize size)
     p.drawRect(all.adjusted(1, 1, -2, -2));
 }
 
+void paintCheckBox(QPainter &p, QSize size, bool checked)
+{
+    const QRectF box = QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(QColor(90, 127, 168), 1));
+    p.setBrush(verticalGradient(box, Qt::white, QColor(226, 234, 244)));
+    p.drawRoundedRect(box, 2, 2);
+    if (!checked)
+        return;
+    QPainterPath tick;
+    tick.moveTo(size.width() * 0.22, size.height() * 0.52);
+    tick.lineTo(size.width() * 0.43, size.height() * 0.74);
+    tick.lineTo(size.width() * 0.80, size.height() * 0.26);
+    p.setPen(strokePen(QColor(43, 93, 149), 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+}
+
 void paintToolBack(QPainter &p, QSize size, const QString &title)
 {
     const QRectF all(QPointF(0, 0), size);
