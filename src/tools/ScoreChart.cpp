@@ -164,7 +164,8 @@ void ScoreChart::buildPie()
     for (const ChartPoint &point : s.points)
         total += point.value;
     for (const ChartPoint &point : s.points) {
-        auto *slice = new QPieSlice(point.label + QLatin1Char(' ') + percentText(point.value, total), point.value);
+        m_sliceMarks << point.label + QLatin1Char(' ') + percentText(point.value, total);
+        auto *slice = new QPieSlice(QString(), point.value);
         const QColor colour = ui::colorFromBgr(point.colour);
         slice->setColor(colour);
         slice->setBorderColor(colour.darker(125));
@@ -223,9 +224,14 @@ void ScoreChart::setMarksShown(bool on)
         // A slice thinner than about four degrees has no room for its mark: the marks of a hundred small chapters
         // would only pile up on each other (and laying them out is most of the chart's cost). The legend and the
         // pointer's tip still name every chapter.
+        // A slice without a mark gets no text either: the chart measures every slice's text at each layout.
         const double total = m_pie->sum();
-        for (QPieSlice *slice : m_pie->slices())
-            slice->setLabelVisible(on && total > 0 && slice->value() / total >= kMinMarkedShare);
+        const QList<QPieSlice *> slices = m_pie->slices();
+        for (int i = 0; i < slices.size(); ++i) {
+            const bool marked = on && total > 0 && slices[i]->value() / total >= kMinMarkedShare;
+            slices[i]->setLabel(marked ? m_sliceMarks.value(i) : QString());
+            slices[i]->setLabelVisible(marked);
+        }
     }
     m_overlay->update();
 }

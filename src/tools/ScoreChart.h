@@ -52,6 +52,7 @@ private:
     QPieSeries *m_pie = nullptr;
     ChartDepth *m_overlay = nullptr;
     ChartLegend *m_legend = nullptr;
+    QStringList m_sliceMarks; // "name share%" of each slice
     bool m_depth = false;
     bool m_marks = false;
 };

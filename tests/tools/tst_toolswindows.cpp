@@ -318,7 +318,11 @@ private slots:
         QCOMPARE(pie->count(), 3);
         QCOMPARE(pie->slices().at(2)->value(), 0.0);
         QCOMPARE(pie->slices().at(0)->color(), QColor(255, 0, 0));
-        QVERIFY(pie->slices().at(0)->label().startsWith(QStringLiteral("第一节 ")));
+        QCOMPARE(pie->slices().at(0)->label(), QStringLiteral("第一节 76.92%")); // 10 of 13 questions
+        QVERIFY(pie->slices().at(0)->isLabelVisible());
+        QVERIFY(!pie->slices().at(2)->isLabelVisible()); // an empty slice has no mark
+        chart.CheckBox3->click();
+        QVERIFY(!pie->slices().at(0)->isLabelVisible());
     }
 
     void styleReturnsToItsDefaultsOnEveryChartChange()
