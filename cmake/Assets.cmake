@@ -31,3 +31,16 @@ add_custom_command(
     COMMENT "Copying the help pages into ${EXAMDESK_APPDIR}/htm"
     VERBATIM)
 add_custom_target(examdesk_pages ALL DEPENDS ${EXAMDESK_HTM_STAMP})
+
+# sound/: the background melodies, written by examdesk-melodies from the note lists in its sources.
+if(TARGET examdesk-melodies)
+    set(EXAMDESK_SOUND_STAMP ${CMAKE_BINARY_DIR}/examdesk-sound.stamp)
+    add_custom_command(
+        OUTPUT ${EXAMDESK_SOUND_STAMP}
+        COMMAND $<TARGET_FILE:examdesk-melodies> ${EXAMDESK_APPDIR}/sound
+        COMMAND ${CMAKE_COMMAND} -E touch ${EXAMDESK_SOUND_STAMP}
+        DEPENDS examdesk-melodies
+        COMMENT "Writing the background melodies into ${EXAMDESK_APPDIR}/sound"
+        VERBATIM)
+    add_custom_target(examdesk_melodies ALL DEPENDS ${EXAMDESK_SOUND_STAMP})
+endif()

@@ -5,6 +5,7 @@
 #include "bank/ProgramValues.h"
 #include "bank/StudyText.h"
 #include "bank/TDM1.h"
+#include "tools/AnswerTimes.h"
 
 #include <QFileInfo>
 
@@ -21,8 +22,8 @@ QString ScreenModeFor(const QSize &screen)
 
 int AnswerTickOf(double minutes)
 {
-    // Times are kept with one decimal; the small allowance stops 0.3 x 600 from truncating to 179.
-    return int(std::trunc(minutes * 600.0 + 1e-6));
+    // The settings window stores the times by the same rule.
+    return tools::AnswerTickOf(minutes);
 }
 
 void LoadAnswerTimes(bank::TDM1 &dm)

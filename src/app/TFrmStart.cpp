@@ -13,6 +13,13 @@
 #include "knowledge/win/TfrmLawsFaGui.h"
 #include "practice/win/TFrmkmmc.h"
 #include "ui/ErrorText.h"
+#include "platform/music/FluidPlayer.h"
+#include "tools/MusicControl.h"
+#include "tools/PlayMusic.h"
+#include "tools/TFrmConfig.h"
+#include "tools/TFrmRz.h"
+#include "tools/TFrmplan.h"
+#include "tools/Tfrmchart.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,7 +53,20 @@ TFrmStart::TFrmStart(bank::TDM1 &dm, const MenuFile &menu, QWidget *parent)
     layout->addWidget(ShockwaveFlash1);
     connect(ShockwaveFlash1, &MenuSurface::command, this,
             [this](const QString &name) { ShockwaveFlash1FSCommand(name); });
+    MidiMediaPlayer = std::make_unique<music::FluidPlayer>();
+    tools::setMusicPlayer(MidiMediaPlayer.get());
     FormCreate();
+}
+
+TFrmStart::~TFrmStart()
+{
+    if (tools::musicPlayer() == MidiMediaPlayer.get())
+        tools::setMusicPlayer(nullptr);
+}
+
+void TFrmStart::PlayMusic(const QString &fileName, bool on)
+{
+    tools::PlayMusic(fileName, on);
 }
 
 void TFrmStart::FormCreate()
@@ -128,10 +148,18 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         const char *name;
         std::function<void()> handler;
     };
+    using shell::Cursor;
     auto browser = [this](int subject) {
         return [this, subject] {
             pv().KmmcSubjectNo = subject;
-            shell::openModal<practice::TFrmkmmc>(shell::Cursor::HourglassWhileLoading, m_dm, this);
+            shell::openModal<practice::TFrmkmmc>(Cursor::HourglassWhileLoading, m_dm, this);
+        };
+    };
+    auto settings = [this](int layout) {
+        return [this, layout] {
+            // The window takes its layout from ConfigLayout: 1 hides the music and shows only the answer times.
+            pv().ConfigLayout = layout;
+            shell::openModal<tools::TFrmConfig>(Cursor::Unchanged, m_dm, this);
         };
     };
     // In the order the table is tested; windows of later stages plug in here.
@@ -143,13 +171,13 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         {"lx3", browser(3)},
         {"lx4", browser(4)},
         {"lx5", browser(5)},
-        {"szjh", [] {}},
+        {"szjh", [this] { shell::openModal<tools::TFrmplan>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"szks", [] {}},
-        {"rz", [] {}},
-        {"tj", [] {}},
+        {"rz", [this] { shell::openModal<tools::TFrmRz>(Cursor::HourglassWhileLoading, m_dm, this); }},
+        {"tj", [this] { shell::openModal<tools::Tfrmchart>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"sj", [] {}},
-        {"music", [] { pv().ConfigLayout = 0; }},
-        {"sztime", [] { pv().ConfigLayout = 1; }},
+        {"music", settings(0)},
+        {"sztime", settings(1)},
         {"fg", [this] { openPage(QStringLiteral("htm/regdigest.htm")); }},
         {"lxfs", [this] { openPage(QStringLiteral("htm/发行站及专业书店联系方式.htm")); }},
         {"help", [this] { openPage(QStringLiteral("htm/help.htm")); }},

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/Startup.h"
+#include "platform/music/MusicPlayer.h"
 
 #include <QWidget>
 
 #include <exception>
+#include <memory>
 
 namespace bank {
 class TDM1;
@@ -24,6 +26,7 @@ class TFrmStart : public QWidget
 
 public:
     TFrmStart(bank::TDM1 &dm, const MenuFile &menu, QWidget *parent = nullptr);
+    ~TFrmStart() override;
 
     // False when the screen test refused the screen; the program then ends.
     bool created() const { return m_created; }
@@ -31,7 +34,12 @@ public:
     // The menu's command handler: names are compared exactly, case included; unknown names are ignored.
     void ShockwaveFlash1FSCommand(const QString &command, const QString &args = QString());
 
+    // Starts the melody fileName when on, stops the background music otherwise.
+    void PlayMusic(const QString &fileName, bool on);
+
     MenuSurface *ShockwaveFlash1 = nullptr;
+    // The background music's player; it lives as long as the main window, through the whole run.
+    std::unique_ptr<music::Player> MidiMediaPlayer;
 
 signals:
     // The handler a command reached, for tests and for the windows that later plug into the table.

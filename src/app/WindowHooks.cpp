@@ -3,8 +3,10 @@
 #include "bank/TDM1.h"
 #include "knowledge/win/TfrmAnswFagui.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"
 #include "practice/win/TFrmRuleLxxt.h"
+#include "tools/TFrmConfig.h"
 #include "ui/QuestionView.h"
 #include "ui/WindowOpeners.h"
 
@@ -17,6 +19,10 @@ namespace app {
 void InstallWindowHooks(bank::TDM1 &dm)
 {
     ui::WindowOpeners &hooks = ui::openers();
+    // Every window's "设置" button opens the settings window, in the layout its caller set.
+    hooks.settings = [&dm](QWidget *owner) {
+        shell::openModal<tools::TFrmConfig>(shell::Cursor::Unchanged, dm, owner);
+    };
     hooks.questionPoints = [&dm](QWidget *owner, const QString &questionId) {
         knowledge::TfrmAnswFagui window(dm, owner);
         if (!window.LoadPoints(questionId))

@@ -12,6 +12,7 @@
 #include "app/TFrmStart.h"
 #include "common/TestBank.h"
 #include "platform/shell/Log.h"
+#include "ui/WindowOpeners.h"
 
 #include <QFile>
 #include <QLabel>
@@ -41,7 +42,8 @@ struct Folder
 // Commands that open a modal window, which the tests close at once.
 bool opensWindow(const QString &command)
 {
-    static const QStringList windows = {"lx", "lx2", "lx3", "lx4", "lx5", "zsd", "ksdg"};
+    static const QStringList windows = {"lx",   "lx2", "lx3", "lx4",   "lx5",   "zsd",
+                                        "ksdg", "szjh", "rz", "tj", "music", "sztime"};
     return windows.contains(command);
 }
 
@@ -142,12 +144,21 @@ private slots:
         const QStringList names = {"ksdg", "zsd", "lx",   "lx2",   "lx3",   "lx4",    "lx5",  "szjh",
                                    "szks", "rz",  "tj",   "sj",    "music", "sztime", "fg",   "lxfs",
                                    "help", "cj",  "mnks", "mnks2", "mnks3", "mnks4",  "mnks5"};
+        // The windows the commands open, in order; each is answered as soon as it is shown.
+        QStringList windows;
         for (const QString &name : names) {
             if (opensWindow(name))
-                shell::Dialogs::queueResult(0);
+                shell::Dialogs::queue([&](QDialog &window) {
+                    windows << window.objectName() + QLatin1Char(':') + QString::number(pv().ConfigLayout);
+                    return 0;
+                });
             start.ShockwaveFlash1FSCommand(name, QStringLiteral("ignored"));
         }
         QCOMPARE(handled.size(), names.size());
+        QCOMPARE(windows, QStringList({"frmLawsFaGui:0", "frmLawsFaGui:0", "Frmkmmc:0", "Frmkmmc:0", "Frmkmmc:0",
+                                       "Frmkmmc:0", "Frmkmmc:0", "Frmplan:0", "FrmRz:0", "frmchart:0", "FrmConfig:0",
+                                       "FrmConfig:1"}));
+        QCOMPARE(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
         shell::Dialogs::queueClick(QStringLiteral("epEfTrBtn1")); // the about window's close button
         start.ShockwaveFlash1FSCommand(QStringLiteral("about"));
         QVERIFY(!shell::Dialogs::hasQueued());
@@ -166,6 +177,24 @@ private slots:
         start.ShockwaveFlash1FSCommand(QStringLiteral("mnks"));
         QCOMPARE(pv().KmmcSubjectNo, 3);
         QCOMPARE(pv().SubjectNo, 1);
+    }
+
+    void settingsButtonsOpenTheSettingsWindow()
+    {
+        Folder folder;
+        auto program = StartProgram(folder.bank.appPath());
+        QVERIFY(ui::openers().settings);
+        QWidget owner;
+        pv().ConfigLayout = 0;
+        QString opened;
+        shell::Dialogs::queue([&](QDialog &window) {
+            opened = window.objectName();
+            return window.parent() == &owner ? 0 : -1;
+        });
+        ui::openers().settings(&owner);
+        QCOMPARE(opened, QStringLiteral("FrmConfig"));
+        program.reset();
+        QVERIFY(!ui::openers().settings);
     }
 
     void menuEntriesRaiseTheirCommands()

@@ -1,5 +1,5 @@
-#include "platform/art/ArtCatalog.h"
 #include "common/TestMain.h"
+#include "platform/art/ArtCatalog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,17 +14,20 @@ struct Expected
 
 // The names and sizes the windows load from pic/; a picture renamed or resized here breaks a window there.
 const Expected expected[] = {
-    {"qorvup.bmp", {40, 28}},       {"qorvdw.bmp", {40, 28}},        {"qorvover.bmp", {40, 28}},
-    {"qorvyes.bmp", {40, 28}},      {"qorvno.bmp", {40, 28}},        {"qorvdw_r.bmp", {40, 28}},
-    {"qorvdw_w.bmp", {40, 28}},     {"qorvtxup.bmp", {110, 28}},     {"qorvtxdw.bmp", {110, 28}},
-    {"dlg_back.bmp", {399, 108}},   {"dlg_title.bmp", {399, 25}},    {"dlg_info.png", {32, 32}},
-    {"dlg_warn.png", {32, 32}},     {"dlg_error.png", {32, 32}},     {"about.bmp", {395, 270}},
-    {"menu_back.png", {1280, 800}}, {"menu_title.png", {900, 90}},   {"icon_practice.png", {48, 48}},
-    {"icon_exam.png", {48, 48}},    {"icon_points.png", {48, 48}},   {"icon_history.png", {48, 48}},
-    {"icon_plan.png", {48, 48}},    {"icon_settings.png", {48, 48}}, {"icon_log.png", {48, 48}},
-    {"icon_chart.png", {48, 48}},   {"icon_upgrade.png", {48, 48}},  {"icon_music.png", {48, 48}},
-    {"icon_clock.png", {48, 48}},   {"icon_law.png", {48, 48}},      {"icon_shop.png", {48, 48}},
-    {"icon_help.png", {48, 48}},    {"icon_about.png", {48, 48}},    {"icon_quit.png", {48, 48}},
+    {"qorvup.bmp", {40, 28}},          {"qorvdw.bmp", {40, 28}},           {"qorvover.bmp", {40, 28}},
+    {"qorvyes.bmp", {40, 28}},         {"qorvno.bmp", {40, 28}},           {"qorvdw_r.bmp", {40, 28}},
+    {"qorvdw_w.bmp", {40, 28}},        {"qorvtxup.bmp", {110, 28}},        {"qorvtxdw.bmp", {110, 28}},
+    {"dlg_back.bmp", {399, 108}},      {"dlg_title.bmp", {399, 25}},       {"dlg_info.png", {32, 32}},
+    {"dlg_warn.png", {32, 32}},        {"dlg_error.png", {32, 32}},        {"about.bmp", {395, 270}},
+    {"plan_back.bmp", {460, 250}},     {"rz_back800.bmp", {790, 560}},     {"rz_back1024.bmp", {934, 611}},
+    {"chart_back800.bmp", {790, 472}}, {"chart_back1024.bmp", {934, 600}}, {"check_off.png", {13, 13}},
+    {"check_on.png", {13, 13}},        {"menu_back.png", {1280, 800}},     {"menu_title.png", {900, 90}},
+    {"icon_practice.png", {48, 48}},   {"icon_exam.png", {48, 48}},        {"icon_points.png", {48, 48}},
+    {"icon_history.png", {48, 48}},    {"icon_plan.png", {48, 48}},        {"icon_settings.png", {48, 48}},
+    {"icon_log.png", {48, 48}},        {"icon_chart.png", {48, 48}},       {"icon_upgrade.png", {48, 48}},
+    {"icon_music.png", {48, 48}},      {"icon_clock.png", {48, 48}},       {"icon_law.png", {48, 48}},
+    {"icon_shop.png", {48, 48}},       {"icon_help.png", {48, 48}},        {"icon_about.png", {48, 48}},
+    {"icon_quit.png", {48, 48}},
 };
 
 // Bits per pixel from a BMP's info header: the pictures are meant to be plain 24-bit files.

@@ -13,6 +13,7 @@ namespace {
 // Captureless lambdas turn the parametrised painters into the table's plain function pointers.
 #define NUMBER(state) [](QPainter &p, QSize s) { paintNumberButton(p, s, NumberButton::state); }
 #define DIALOG_ICON(kind) [](QPainter &p, QSize s) { paintDialogIcon(p, s, DialogIcon::kind); }
+#define TOOL_BACK(title) [](QPainter &p, QSize s) { paintToolBack(p, s, QStringLiteral(title)); }
 #define MENU_ICON(kind) [](QPainter &p, QSize s) { paintMenuIcon(p, s, MenuIcon::kind); }
 
 constexpr QSize numberSize(40, 28); // 20 buttons in 5 columns on the question board
@@ -42,6 +43,14 @@ const Picture table[] = {
 
     {"about.bmp", {395, 270}, paintAbout},
 
+    {"plan_back.bmp", {460, 250}, paintPlanBack},
+    {"rz_back800.bmp", {790, 560}, TOOL_BACK("学 习 日 志")},
+    {"rz_back1024.bmp", {934, 611}, TOOL_BACK("学 习 日 志")},
+    {"chart_back800.bmp", {790, 472}, TOOL_BACK("成 绩 统 计 图")},
+    {"chart_back1024.bmp", {934, 600}, TOOL_BACK("成 绩 统 计 图")},
+    {"check_off.png", {13, 13}, [](QPainter &p, QSize s) { paintCheckBox(p, s, false); }},
+    {"check_on.png", {13, 13}, [](QPainter &p, QSize s) { paintCheckBox(p, s, true); }},
+
     {"menu_back.png", {1280, 800}, paintMenuBack},
     {"menu_title.png", {900, 90}, paintMenuTitle},
     {"icon_practice.png", menuIconSize, MENU_ICON(Practice)},
@@ -65,6 +74,7 @@ const Picture table[] = {
 #undef NUMBER
 #undef DIALOG_ICON
 #undef MENU_ICON
+#undef TOOL_BACK
 
 bool isBmp(const Picture &picture)
 {

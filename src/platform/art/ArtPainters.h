@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 class QPainter;
 
@@ -37,6 +38,11 @@ void paintDialogIcon(QPainter &p, QSize size, DialogIcon icon);
 
 // AboutArt.cpp: the about box.
 void paintAbout(QPainter &p, QSize size);
+
+// ToolArt.cpp: the study tools' windows: the plan, and the log and chart windows' backdrop with a title band.
+void paintPlanBack(QPainter &p, QSize size);
+void paintToolBack(QPainter &p, QSize size, const QString &title);
+void paintCheckBox(QPainter &p, QSize size, bool checked);
 
 // MenuArt.cpp: the full-screen main menu's background and title.
 void paintMenuBack(QPainter &p, QSize size);

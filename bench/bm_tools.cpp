@@ -1,0 +1,109 @@
+// Speed of the study tools' loading: the study log over three years of days and the score charts over 300
+// chapters, from the bank to the finished chart.
+#include "bank/Database.h"
+#include "bank/Schema.h"
+#include "bank/TDM1.h"
+#include "platform/shell/Application.h"
+#include "tools/ChartData.h"
+#include "tools/ScoreChart.h"
+#include "tools/StudyLog.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("bench-key");
+constexpr int kDays = 3 * 365;
+constexpr int kChapters = 300;
+
+// A program folder with a bank holding only what the tools read: a log row for every day of three years and
+// 300 chapters marked for the chart, with long Chinese names as the real bank has.
+QString toolsAppPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString app = dir.path() + QLatin1Char('/');
+        QDir().mkpath(app + QStringLiteral("data"));
+        QFile ini(app + QLatin1String(bank::Schema::kSettingsFile));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[General]\npassword=" + kKey + "\n");
+        ini.close();
+        bank::Database db;
+        db.open(app + QLatin1String(bank::Schema::kBankFile), kKey, bank::Database::OpenMode::Create);
+        bank::Schema::createFixedTables(db);
+        bank::Transaction tx(db);
+        const QDate first(2024, 1, 1);
+        for (int d = 0; d < kDays; ++d) {
+            const int answers = 20 + d % 80;
+            db.exec(QStringLiteral("INSERT INTO tab_rz (A1,A2,A3,B1,B2,A4,D1) VALUES (?,?,?,?,?,?,?)"),
+                    {first.addDays(d).toString(Qt::ISODate), answers, d % 13, answers - 5, d % 7,
+                     QStringLiteral("85.00"), QStringLiteral("01:02:03")});
+        }
+        for (int c = 0; c < kChapters; ++c)
+            db.exec(QStringLiteral("INSERT INTO tab_kmmc (C1,C2,C3,C4,D1,D2,C6,C7,bh) VALUES (?,?,?,?,?,?,'0','0',?)"),
+                    {QStringLiteral("%1").arg(c + 1000, 6, 10, QLatin1Char('0')),
+                     QStringLiteral("第%1章 安全生产法律法规与标准体系").arg(c + 1), 40 + c % 30, c % 40, c * 3 % 200,
+                     c % 50, c});
+        tx.commit();
+        return app;
+    }();
+    return path;
+}
+
+// What the log window does when it opens: the days newest first and the totals.
+void BM_LoadStudyLog(benchmark::State &state)
+{
+    bank::TDM1 dm(toolsAppPath());
+    for (auto _ : state) {
+        tools::OpenStudyLog(dm);
+        const tools::LogTotals totals = tools::StudyLogTotals(dm);
+        benchmark::DoNotOptimize(totals.answers);
+        benchmark::DoNotOptimize(dm.Cn1Table_rz.recordCount());
+        tools::CloseStudyLog(dm);
+    }
+    state.counters["days"] = kDays;
+}
+BENCHMARK(BM_LoadStudyLog)->Unit(benchmark::kMillisecond);
+
+// One chart from the bank to a laid-out chart of the window's size; the argument is the chart's page.
+void BM_BuildChart(benchmark::State &state)
+{
+    bank::TDM1 dm(toolsAppPath());
+    const auto kind = tools::ChartKind(state.range(0));
+    for (auto _ : state) {
+        const QList<tools::ChapterRow> rows = tools::LoadChartRows(dm);
+        tools::ScoreChart chart(tools::BuildChart(kind, rows));
+        chart.setDepth(true);
+        chart.setMarksShown(true);
+        chart.resize(783, 559);
+        benchmark::DoNotOptimize(chart.plotArea());
+    }
+    state.counters["chapters"] = kChapters;
+}
+BENCHMARK(BM_BuildChart)
+    ->Arg(int(tools::ChartKind::Frequency))
+    ->Arg(int(tools::ChartKind::Distribution))
+    ->Arg(int(tools::ChartKind::Progress))
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    shell::Application::setUpChinese(app); // the fonts the program draws with
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "platform/music/MusicPlayer.h"
+
+namespace music {
+
+Player::~Player() = default;
+
+} // namespace music
