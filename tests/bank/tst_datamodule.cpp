@@ -222,20 +222,21 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(qint64, after);
         TestBank bank;
-        bank.openDirect()->exec(QStringLiteral("UPDATE tab_kmmc SET D1=?, D2=? WHERE C1='0101'"), {stored, stored});
-        bank.openDirect()->exec(QStringLiteral("UPDATE tab_fgmc SET q2=? WHERE id='010101'"), {stored});
+        const auto db = bank.openDirect();
+        db->exec(QStringLiteral("UPDATE tab_kmmc SET D1=?, D2=? WHERE C1='0101'"), {stored, stored});
+        db->exec(QStringLiteral("UPDATE tab_fgmc SET q2=? WHERE id='010101'"), {stored});
         TDM1 dm(bank.appPath());
         dm.Cn1Table_kmmc.open();
         dm.RecordChapterAnswer(QStringLiteral("010101"), 1, 2);
         dm.RecordPointAnswer(PointLists::fromPoints({QStringLiteral("01010100001")}), 1, 1);
-        QCOMPARE(bank.scalar(QStringLiteral("SELECT D1 FROM tab_kmmc WHERE C1='0101'")), QVariant(after));
-        QCOMPARE(bank.scalar(QStringLiteral("SELECT D2 FROM tab_kmmc WHERE C1='0101'")), QVariant(after));
-        QCOMPARE(bank.scalar(QStringLiteral("SELECT q2 FROM tab_fgmc WHERE id='010101'")), QVariant(after));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT D1 FROM tab_kmmc WHERE C1='0101'")), QVariant(after));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT D2 FROM tab_kmmc WHERE C1='0101'")), QVariant(after));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT q2 FROM tab_fgmc WHERE id='010101'")), QVariant(after));
         QVERIFY(dm.Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("0101")));
         QCOMPARE(CounterValue(dm.Cn1Table_kmmc.value(QStringLiteral("D1"))), after);
-        // Scores are computed from the wide counts too: all answers wrong is 0.00, not a wrapped fraction.
+        // The score is computed from the same counts: every answer wrong gives 0.00.
         dm.CloseStudyDay(QStringLiteral("0:00:01"));
-        QCOMPARE(bank.scalar(QStringLiteral("SELECT C6 FROM tab_kmmc WHERE C1='0101'")).toString(),
+        QCOMPARE(db->scalar(QStringLiteral("SELECT C6 FROM tab_kmmc WHERE C1='0101'")).toString(),
                  QStringLiteral("0.00"));
     }
 

@@ -227,6 +227,7 @@ private slots:
         bank.openDirect()->exec(QStringLiteral("INSERT INTO tab_rz (A1,A2,A3,B1,B2) VALUES ('2026-12-13',0,0,0,0)"));
         TDM1 one(bank.appPath());
         TDM1 two(bank.appPath());
+        const auto reader = bank.openDirect(); // one connection for every look at the bank: opening one is slow
         for (TDM1 *dm : {&one, &two}) {
             openQuestions(*dm);
             dm->Cn1Table_kmmc.open();
@@ -256,20 +257,20 @@ private slots:
             // What this program shows is what the bank holds, the other program's answers included.
             const QString id = QLatin1String(step.question);
             QCOMPARE(dm.Cn1Query_tm.value(QStringLiteral("e3")).toLongLong(),
-                     bank.scalar(QStringLiteral("SELECT e3 FROM tab_answ WHERE a1='%1'").arg(id)).toLongLong());
+                     reader->scalar(QStringLiteral("SELECT e3 FROM tab_answ WHERE a1='%1'").arg(id)).toLongLong());
             QCOMPARE(dm.Cn1Query_tm.value(QStringLiteral("e4")).toLongLong(),
-                     bank.scalar(QStringLiteral("SELECT e4 FROM tab_answ WHERE a1='%1'").arg(id)).toLongLong());
+                     reader->scalar(QStringLiteral("SELECT e4 FROM tab_answ WHERE a1='%1'").arg(id)).toLongLong());
             QCOMPARE(dm.Cn1Table_kmmc.text(QStringLiteral("C1")), QStringLiteral("0"));
             QCOMPARE(dm.Cn1Table_kmmc.value(QStringLiteral("D1")).toLongLong(),
-                     bank.scalar(QStringLiteral("SELECT D1 FROM tab_kmmc WHERE C1='0'")).toLongLong());
+                     reader->scalar(QStringLiteral("SELECT D1 FROM tab_kmmc WHERE C1='0'")).toLongLong());
             if (dm.Cn1Table_rz.active()) {
                 QVERIFY(dm.Cn1Table_rz.locate(QStringLiteral("A1"), QStringLiteral("2026-12-13")));
                 QCOMPARE(dm.Cn1Table_rz.value(QStringLiteral("A2")).toLongLong(),
-                         bank.scalar(QStringLiteral("SELECT A2 FROM tab_rz")).toLongLong());
+                         reader->scalar(QStringLiteral("SELECT A2 FROM tab_rz")).toLongLong());
             }
         }
 
-        const auto count = [&](const char *sql) { return bank.scalar(QString::fromLatin1(sql)).toLongLong(); };
+        const auto count = [&](const char *sql) { return reader->scalar(QString::fromLatin1(sql)).toLongLong(); };
         const qint64 answers = qint64(std::size(steps));
         QCOMPARE(count("SELECT sum(e3) FROM tab_answ"), answers);
         QCOMPARE(count("SELECT e3 FROM tab_answ WHERE a1='Q1'"), 7);
