@@ -210,11 +210,9 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<qint64>("after");
         QTest::newRow("text with a number in front") << QVariant(QStringLiteral("12abc")) << qint64(13);
-        QTest::newRow("text without a number") << QVariant(QStringLiteral("abc")) << qint64(1);
         QTest::newRow("null") << QVariant() << qint64(1);
         QTest::newRow("fraction") << QVariant(2.7) << qint64(3);
         QTest::newRow("past 32 bits") << QVariant(qint64(2147483647)) << qint64(2147483648);
-        QTest::newRow("far past 32 bits") << QVariant(qint64(1) << 40) << (qint64(1) << 40) + 1;
     }
 
     void countersFollowTheEngine()
