@@ -48,7 +48,7 @@ struct Progress
 
 // Adds this answer to the question's count e3 and moves its wrong-answer balance e4 in SQL: -3 after a wrong first
 // answer and 0 after a right one; afterwards -1 for a wrong answer and +1 for a right one while it is negative.
-// Neither depends on the first/last answer read into the dataset earlier, only on the row as it is now.
+// Neither depends on what the dataset read earlier, only on the row as it is now.
 Progress countOnQuestionRow(bank::Database &db, const Dataset &questions, bool right)
 {
     const QString table = questions.updateTable();
