@@ -1,17 +1,18 @@
 // Speed of the bank's hot paths on a bank of realistic size (50,000 questions).
-#include "practice/AnswerRecorder.h"
 #include "bank/Backup.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Schema.h"
-#include "bank/tool/SynthBank.h"
 #include "bank/TDM1.h"
+#include "bank/tool/SynthBank.h"
+#include "practice/AnswerRecorder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,26 +23,45 @@ namespace {
 
 const QByteArray kKey = QByteArrayLiteral("bench-key");
 
-// A program folder holding the synthetic bank, made once and reused by later runs.
-QString benchAppPath()
+// The synthetic bank, made once (under $EXAMDESK_BENCH_DIR or the temporary folder) and never written to: every
+// benchmark runs on a fresh copy of it, so figures do not drift with what earlier runs recorded.
+QString masterBank()
 {
     static const QString path = [] {
         QString dir = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
         if (dir.isEmpty())
             dir = QDir::tempPath() + QStringLiteral("/examdesk-bench");
-        dir += QLatin1Char('/');
-        QDir().mkpath(dir + QStringLiteral("data"));
-        QFile ini(dir + QLatin1String(bank::Schema::kSettingsFile));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[General]\npassword=" + kKey + "\n");
-        ini.close();
-        const QString bankFile = dir + QLatin1String(bank::Schema::kBankFile);
-        if (!QFile::exists(bankFile))
-            bank::writeSynthBank(bankFile, kKey);
-        return dir;
+        QDir().mkpath(dir);
+        const bank::SynthOptions options;
+        const QString file = dir + QStringLiteral("/synth-%1-%2.db").arg(options.questions).arg(options.seed);
+        if (!QFile::exists(file))
+            bank::writeSynthBank(file, kKey, options);
+        return file;
     }();
     return path;
 }
+
+// A program folder holding a fresh copy of the synthetic bank and its key setting, removed afterwards.
+class BenchFolder
+{
+public:
+    BenchFolder() : m_dir(QFileInfo(masterBank()).absolutePath() + QStringLiteral("/run-XXXXXX"))
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("data"));
+        QFile ini(appPath() + QLatin1String(bank::Schema::kSettingsFile));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\npassword=" + kKey + "\n") < 0)
+            qFatal("cannot write the bench folder's key setting");
+        ini.close();
+        if (!QFile::copy(masterBank(), bankFile()))
+            qFatal("cannot copy the synthetic bank");
+    }
+
+    QString appPath() const { return m_dir.path() + QLatin1Char('/'); }
+    QString bankFile() const { return appPath() + QLatin1String(bank::Schema::kBankFile); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // The questions of one leaf chapter, as a practice run holds them.
 void openPracticeSet(bank::TDM1 &dm)
@@ -56,10 +76,10 @@ void openPracticeSet(bank::TDM1 &dm)
 
 void BM_OpenBank(benchmark::State &state)
 {
-    const QString app = benchAppPath();
+    const BenchFolder folder;
     for (auto _ : state) {
         bank::Database db;
-        db.open(app + QLatin1String(bank::Schema::kBankFile), kKey);
+        db.open(folder.bankFile(), kKey);
         benchmark::DoNotOptimize(db.isOpen());
     }
 }
@@ -67,7 +87,8 @@ BENCHMARK(BM_OpenBank)->Unit(benchmark::kMillisecond);
 
 void BM_RecordAnswer(benchmark::State &state)
 {
-    bank::TDM1 dm(benchAppPath());
+    const BenchFolder folder;
+    bank::TDM1 dm(folder.appPath());
     openPracticeSet(dm);
     dm.Cn1Table_kmmc.open();
     const int count = dm.Cn1Query_tm.recordCount();
@@ -83,70 +104,72 @@ void BM_RecordAnswer(benchmark::State &state)
 }
 BENCHMARK(BM_RecordAnswer)->Unit(benchmark::kMicrosecond);
 
-// The same statements a recorded answer runs, over the same questions and their points, prepared once and run
-// raw in one transaction: the floor that the data module's bookkeeping is measured against.
+// What a recorded answer must do at the least, prepared once and run raw in one transaction over the same
+// questions and their points: read the question's last answer for the flags, add to the day, the chapter rows, the
+// points and their outline nodes, and write the question row. The floor that the data module's bookkeeping (the
+// datasets kept showing the new counts) is measured against.
 void BM_RecordAnswerFloor(benchmark::State &state)
 {
-    bank::TDM1 dm(benchAppPath());
+    const BenchFolder folder;
+    bank::TDM1 dm(folder.appPath());
     openPracticeSet(dm);
     bank::Database &db = dm.ADOCn1;
     const QString today = bank::Clock::todayText();
     db.exec(QStringLiteral("INSERT OR IGNORE INTO tab_rz (A1,A2,A3,B1,B2) VALUES (?,0,0,0,0)"), {today});
-    const qint64 dayRow = db.scalar(QStringLiteral("SELECT rowid FROM tab_rz WHERE A1=?"), {today}).toLongLong();
 
     struct Question
     {
         qint64 rowid;
-        QList<qint64> chapterRows;
+        QVariantList chapters;
         QStringList points;
+        QStringList nodes;
     };
     std::vector<Question> questions;
     bank::Dataset &tm = dm.Cn1Query_tm;
     for (tm.first(); !tm.eof(); tm.next()) {
-        Question q{tm.rowIdAt(tm.recNo() - 1), {}, {}};
+        Question q{tm.rowIdAt(tm.recNo() - 1), {}, {}, {}};
         const QString leaf = tm.text(QStringLiteral("a10"));
-        for (int length = int(leaf.size()); length >= 1; --length) {
-            const QVariant row =
-                db.scalar(QStringLiteral("SELECT rowid FROM tab_kmmc WHERE C1=?"), {leaf.left(length)});
-            if (!row.isNull())
-                q.chapterRows << row.toLongLong();
+        for (int length = int(leaf.size()); length >= 1; --length)
+            q.chapters << leaf.left(length);
+        for (int k = 3; k <= 12 && !tm.text(QStringLiteral("k%1").arg(k)).isEmpty(); ++k) {
+            const QString point = tm.text(QStringLiteral("k%1").arg(k));
+            q.points << point;
+            for (const QString &node : {point.left(6), point.left(2)})
+                if (!q.nodes.contains(node))
+                    q.nodes << node;
         }
-        for (int k = 3; k <= 12 && !tm.text(QStringLiteral("k%1").arg(k)).isEmpty(); ++k)
-            q.points << tm.text(QStringLiteral("k%1").arg(k));
         questions.push_back(q);
     }
 
-    auto &day = db.cached(QStringLiteral("UPDATE tab_rz SET A2=?,A3=?,B2=? WHERE rowid=?"));
-    auto &chapter = db.cached(QStringLiteral("UPDATE tab_kmmc SET D1=?,D2=? WHERE rowid=?"));
-    auto &question = db.cached(QStringLiteral("UPDATE tab_answ SET e2_1=?,e2=?,e1=?,e3=?,e4=? WHERE rowid=?"));
-    auto pointUpdate = [&](const QString &table, const QString &key, const QStringList &ids) {
-        auto &stmt =
-            db.cached(QStringLiteral("UPDATE %1 SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? "
-                                     "WHERE %2 IN (%3)")
-                          .arg(table, key, QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-        stmt.bindAll({0, 1});
-        for (int i = 0; i < ids.size(); ++i)
-            stmt.bind(i + 3, ids.at(i));
+    auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); };
+    auto &last = db.cached(QStringLiteral("SELECT e1,e2 FROM tab_answ WHERE rowid=?"));
+    auto &day = db.cached(QStringLiteral("UPDATE tab_rz SET A2=A2+1, A3=A3+?, B1=B1+?, B2=max(B2+?,0) WHERE A1=?"));
+    auto &question = db.cached(QStringLiteral(
+        "UPDATE tab_answ SET e3=ifnull(e3,0)+1, e4=CASE WHEN ifnull(e2,'')='' THEN (CASE WHEN ?1 THEN 0 ELSE -3 END) "
+        "WHEN NOT ?1 THEN e4-1 WHEN e4<0 THEN e4+1 ELSE e4 END, e2_1=?2, e2=?2, e1=?3 WHERE rowid=?4"));
+    auto inList = [&](const QString &sql, const QVariantList &flags, const QVariantList &ids) {
+        auto &stmt = db.cached(sql.arg(marks(ids.size())));
+        stmt.bindAll(flags + ids);
         stmt.exec();
     };
     int n = 0;
     for (auto _ : state) {
         const Question &q = questions[size_t(n++) % questions.size()];
         db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
-        day.bindAll({n, n / 2, n / 3, dayRow}).exec();
-        for (const qint64 row : q.chapterRows)
-            chapter.bindAll({n, n / 2, row}).exec();
+        last.bind(1, q.rowid);
+        last.step();
+        benchmark::DoNotOptimize(last.value(1));
+        last.reset();
+        day.bindAll({n % 2, 0, n % 2 ? 1 : -1, today}).exec();
+        inList(QStringLiteral("UPDATE tab_kmmc SET C4=C4+?, D1=D1+1, D2=D2+? WHERE C1 IN (%1)"), {0, n % 2},
+               q.chapters);
         if (!q.points.isEmpty()) {
-            QStringList nodes6, nodes2;
-            for (const QString &p : q.points) {
-                nodes6 << p.left(6);
-                nodes2 << p.left(2);
-            }
-            pointUpdate(QStringLiteral("tab_rule"), QStringLiteral("ftid"), q.points);
-            pointUpdate(QStringLiteral("tab_fgmc"), QStringLiteral("id"), nodes6);
-            pointUpdate(QStringLiteral("tab_fgmc"), QStringLiteral("id"), nodes2);
+            const QString points = QStringLiteral("UPDATE tab_rule SET q2=q2+1, q1=q1+?, q4=q4+? WHERE ftid IN (%1)");
+            const QString nodes = QStringLiteral("UPDATE tab_fgmc SET q2=q2+1, q1=q1+?, q4=q4+? WHERE id IN (%1)");
+            inList(points, {0, n % 2}, QVariantList(q.points.cbegin(), q.points.cend()));
+            inList(nodes, {0, n % 2}, QVariantList(q.nodes.cbegin(), q.nodes.cend()));
         }
-        question.bindAll({QStringLiteral("A"), QStringLiteral("A"), today, n, -1, q.rowid}).exec();
+        question.bindAll({n % 2, n % 2 ? QStringLiteral("A") : QStringLiteral("B"), today, q.rowid}).exec();
         db.execScript(QStringLiteral("COMMIT"));
     }
 }
@@ -154,7 +177,8 @@ BENCHMARK(BM_RecordAnswerFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_CloseStudyDay(benchmark::State &state)
 {
-    bank::TDM1 dm(benchAppPath());
+    const BenchFolder folder;
+    bank::TDM1 dm(folder.appPath());
     dm.Cn1Table_kmmc.open();
     int n = 0;
     for (auto _ : state) {
@@ -173,7 +197,8 @@ BENCHMARK(BM_CloseStudyDay)->Unit(benchmark::kMillisecond);
 // check of the finished copy. The copies go to a folder of their own so that runs never meet older copies.
 void BM_DailyBackup(benchmark::State &state)
 {
-    const QString bankFile = benchAppPath() + QLatin1String(bank::Schema::kBankFile);
+    const BenchFolder bench;
+    const QString bankFile = bench.bankFile();
     QTemporaryDir folder;
     bank::BackupPolicy policy;
     policy.folder = folder.path();
@@ -194,7 +219,8 @@ BENCHMARK(BM_DailyBackup)->Unit(benchmark::kMillisecond);
 // 5 ms: the longest gap between ticks (start of the copy included) is the longest the first window could be held.
 void BM_DailyBackupWindowStall(benchmark::State &state)
 {
-    const QString bankFile = benchAppPath() + QLatin1String(bank::Schema::kBankFile);
+    const BenchFolder bench;
+    const QString bankFile = bench.bankFile();
     qint64 worst = 0;
     for (auto _ : state) {
         QTemporaryDir folder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Product.h"
+
 #include <QString>
 
 namespace app {
@@ -8,7 +10,7 @@ namespace app {
 // subject titles that mock-exam papers carry.
 inline QString productName()
 {
-    return QStringLiteral("安全工程师职业资格考试学习系统");
+    return product::name();
 }
 
 inline QString applicationId()

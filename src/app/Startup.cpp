@@ -2,6 +2,7 @@
 
 #include "bank/Backup.h"
 #include "bank/Clock.h"
+#include "bank/Counters.h"
 #include "bank/ProgramValues.h"
 #include "bank/StudyText.h"
 #include "bank/TDM1.h"
@@ -71,7 +72,7 @@ TodayLog todayLog(bank::TDM1 &dm)
     if (!rz.active())
         rz.open();
     if (rz.locate(QStringLiteral("A1"), bank::Clock::todayText())) {
-        today.answers = rz.intValue(QStringLiteral("A2"));
+        today.answers = bank::CounterValue(rz.value(QStringLiteral("A2")));
         today.minutes = bank::TimeTextToSeconds(rz.text(QStringLiteral("D1"))) / 60;
     }
     return today;

@@ -2,19 +2,32 @@
 
 #include "bank/Schema.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace bank {
 
 QByteArray bankKey(const QString &appPath)
 {
-    const QSettings settings(appPath + QLatin1String(Schema::kSettingsFile), QSettings::IniFormat);
-    return settings.value(QStringLiteral("password")).toString().toUtf8();
+    return readBankKey(appPath + QLatin1String(Schema::kSettingsFile));
 }
 
 QString bankPath(const QString &appPath)
 {
     return appPath + QLatin1String(Schema::kBankFile);
+}
+
+QString settingsFileBeside(const QString &bankFile)
+{
+    return QFileInfo(bankFile).absolutePath() + QLatin1Char('/') +
+           QFileInfo(QLatin1String(Schema::kSettingsFile)).fileName();
+}
+
+QByteArray readBankKey(const QString &settingsFile)
+{
+    // QSettings reads a missing file as an empty one, which gives the empty key that callers refuse.
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    return settings.value(QStringLiteral("password")).toString().toUtf8();
 }
 
 } // namespace bank

@@ -5,9 +5,14 @@
 
 namespace bank {
 
-// The bank's key lives in data/bank.ini beside the bank (key `password`), never in the program. It is read here
-// and handed to the engine; nothing logs or shows it.
+// The bank's key lives in bank.ini beside the bank (key `password`), never in the program. It is read here, for
+// the program and the bank tool alike, and handed to the engine; nothing logs or shows it.
 QByteArray bankKey(const QString &appPath);
 QString bankPath(const QString &appPath);
+
+// The settings file beside a bank file, where the program looks for the bank's key.
+QString settingsFileBeside(const QString &bankFile);
+// The key a settings file holds; empty when the file or its password is missing.
+QByteArray readBankKey(const QString &settingsFile);
 
 } // namespace bank

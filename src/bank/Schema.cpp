@@ -10,16 +10,74 @@ namespace bank::Schema {
 
 namespace {
 
-// Text types as the bank declares them. Ids compare without regard to case, as the bank always has.
-const char *kFixedTables = R"SQL(
-CREATE TABLE tab_answ (
-  a1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE,
-  a2 TEXT(100), a2_1 SMALLINT,
-  k3 TEXT(12), k4 TEXT(12), k5 TEXT(12), k6 TEXT(12), k7 TEXT(12),
-  k8 TEXT(12), k9 TEXT(12), k10 TEXT(12), k11 TEXT(12), k12 TEXT(12),
-  a10 TEXT(6), a13 SMALLINT, a14 TEXT,
-  e1 TEXT, e2 TEXT(100), e2_1 TEXT(100), e3 SMALLINT, e4 SMALLINT,
-  f1 SMALLINT DEFAULT 0, xx INTEGER, csbs TEXT(2), ecount INTEGER DEFAULT 0);
+struct Column
+{
+    const char *name;
+    const char *declaration;
+};
+
+// The question table's columns in order. Ids compare without regard to case, as the bank always has.
+constexpr Column kQuestionColumns[] = {
+    {"a1", "TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE"},
+    {"a2", "TEXT(100)"},
+    {"a2_1", "SMALLINT"},
+    {"k3", "TEXT(12)"},
+    {"k4", "TEXT(12)"},
+    {"k5", "TEXT(12)"},
+    {"k6", "TEXT(12)"},
+    {"k7", "TEXT(12)"},
+    {"k8", "TEXT(12)"},
+    {"k9", "TEXT(12)"},
+    {"k10", "TEXT(12)"},
+    {"k11", "TEXT(12)"},
+    {"k12", "TEXT(12)"},
+    {"a10", "TEXT(6)"},
+    {"a13", "SMALLINT"},
+    {"a14", "TEXT"},
+    {"e1", "TEXT"},
+    {"e2", "TEXT(100)"},
+    {"e2_1", "TEXT(100)"},
+    {"e3", "SMALLINT"},
+    {"e4", "SMALLINT"},
+    {"f1", "SMALLINT DEFAULT 0"},
+    {"xx", "INTEGER"},
+    {"csbs", "TEXT(2)"},
+    {"ecount", "INTEGER DEFAULT 0"},
+};
+
+// A paper holds copies of question rows with the question's explanation, so its columns are declared as the
+// question table's are; only the explanation is its own.
+constexpr const char *kPaperColumnNames[] = {"A1", "A2", "A2_1", "K3",  "K4",  "K5",  "K6",   "K7",
+                                             "K8", "K9", "K10",  "K11", "K12", "A10", "A13",  "A14",
+                                             "E1", "E2", "E2_1", "E3",  "E4",  "jx",  "csbs", "F1"};
+constexpr Column kPaperExplanation = {"jx", "BLOB"};
+
+QString declarationOf(const char *paperColumn)
+{
+    const QLatin1String name(paperColumn);
+    if (name == QLatin1String(kPaperExplanation.name))
+        return QLatin1String(kPaperExplanation.declaration);
+    for (const Column &c : kQuestionColumns)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return QLatin1String(c.declaration);
+    throw std::logic_error(std::string("paper column without a declaration: ") + paperColumn);
+}
+
+QString columnList(const QStringList &declarations)
+{
+    return QLatin1Char('(') + declarations.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString questionTableSql()
+{
+    QStringList declarations;
+    for (const Column &c : kQuestionColumns)
+        declarations << QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(c.declaration);
+    return QStringLiteral("CREATE TABLE tab_answ ") + columnList(declarations) + QLatin1Char(';');
+}
+
+// Every fixed table but the question table, whose statement is made from its column list.
+const char *kOtherFixedTables = R"SQL(
 CREATE INDEX tab_answ_a10 ON tab_answ (a10);
 CREATE TABLE tab_exer (a1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, a15 BLOB, jx BLOB);
 CREATE TABLE tab_title (A1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, a15 BLOB);
@@ -62,13 +120,14 @@ QStringList fixedTableNames()
 void createFixedTables(Database &db)
 {
     Transaction tx(db);
-    db.execScript(QString::fromUtf8(kFixedTables));
+    db.execScript(questionTableSql() + QString::fromUtf8(kOtherFixedTables));
     tx.commit();
 }
 
 bool isPaperTableName(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^tab_exam[1-9][0-9]{0,8}$"),
+    // The whole name: "$" alone would also match before a final line break.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("tab_exam[1-9][0-9]{0,8}")),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(name).hasMatch();
 }
@@ -80,35 +139,28 @@ QString paperTableName(int number)
 
 QStringList paperColumns()
 {
-    return {QStringLiteral("A1"),  QStringLiteral("A2"),  QStringLiteral("A2_1"), QStringLiteral("K3"),
-            QStringLiteral("K4"),  QStringLiteral("K5"),  QStringLiteral("K6"),   QStringLiteral("K7"),
-            QStringLiteral("K8"),  QStringLiteral("K9"),  QStringLiteral("K10"),  QStringLiteral("K11"),
-            QStringLiteral("K12"), QStringLiteral("A10"), QStringLiteral("A13"),  QStringLiteral("A14"),
-            QStringLiteral("E1"),  QStringLiteral("E2"),  QStringLiteral("E2_1"), QStringLiteral("E3"),
-            QStringLiteral("E4"),  QStringLiteral("jx"),  QStringLiteral("csbs"), QStringLiteral("F1")};
+    QStringList names;
+    for (const char *name : kPaperColumnNames)
+        names << QLatin1String(name);
+    return names;
 }
 
 QString paperTableSql(const QString &name)
 {
     if (!isPaperTableName(name))
         throw std::invalid_argument("not a paper table name: " + name.toStdString());
-    return QStringLiteral("CREATE TABLE %1 (A1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, A2 TEXT(100), "
-                          "A2_1 SMALLINT, K3 TEXT(12), K4 TEXT(12), K5 TEXT(12), K6 TEXT(12), K7 TEXT(12), "
-                          "K8 TEXT(12), K9 TEXT(12), K10 TEXT(12), K11 TEXT(12), K12 TEXT(12), A10 TEXT(6), "
-                          "A13 SMALLINT, A14 TEXT, E1 TEXT, E2 TEXT(100), E2_1 TEXT(100), E3 SMALLINT, E4 SMALLINT, "
-                          "jx BLOB, csbs TEXT(2), F1 SMALLINT)")
-        .arg(quoteIdentifier(name));
+    QStringList declarations;
+    for (const char *column : kPaperColumnNames)
+        declarations << QLatin1String(column) + QLatin1Char(' ') + declarationOf(column);
+    return QStringLiteral("CREATE TABLE ") + quoteIdentifier(name) + QLatin1Char(' ') + columnList(declarations);
 }
 
 QStringList questionColumns()
 {
-    return {QStringLiteral("a1"),    QStringLiteral("a2"),  QStringLiteral("a2_1"), QStringLiteral("k3"),
-            QStringLiteral("k4"),    QStringLiteral("k5"),  QStringLiteral("k6"),   QStringLiteral("k7"),
-            QStringLiteral("k8"),    QStringLiteral("k9"),  QStringLiteral("k10"),  QStringLiteral("k11"),
-            QStringLiteral("k12"),   QStringLiteral("a10"), QStringLiteral("a13"),  QStringLiteral("a14"),
-            QStringLiteral("e1"),    QStringLiteral("e2"),  QStringLiteral("e2_1"), QStringLiteral("e3"),
-            QStringLiteral("e4"),    QStringLiteral("f1"),  QStringLiteral("xx"),   QStringLiteral("csbs"),
-            QStringLiteral("ecount")};
+    QStringList names;
+    for (const Column &c : kQuestionColumns)
+        names << QLatin1String(c.name);
+    return names;
 }
 
 } // namespace bank::Schema

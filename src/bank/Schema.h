@@ -22,11 +22,12 @@ void createFixedTables(Database &db);
 bool isPaperTableName(const QString &name);
 QString paperTableName(int number);
 // The statement that creates a paper table; throws std::invalid_argument for a name that is not a paper name.
+// A paper's columns are declared as the same columns of the question table.
 QString paperTableSql(const QString &name);
 // The columns of a paper table, in order.
 QStringList paperColumns();
 
-// Columns of the question table that practice and exam selections read.
+// The columns of the question table, in order; practice and exam selections read them all.
 QStringList questionColumns();
 
 } // namespace Schema

@@ -2,14 +2,17 @@
 
 #include "bank/BankSettings.h"
 #include "bank/Clock.h"
+#include "bank/Counters.h"
 #include "bank/ProgramValues.h"
 #include "bank/Schema.h"
 #include "bank/StudyText.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 #include <cmath>
+#include <optional>
 
 namespace bank {
 
@@ -115,59 +118,183 @@ void TDM1::SelectTypeTable(int subject)
     Cn1Table_tx.setTable(QStringLiteral("tab_tx") + QString::number(subject));
 }
 
+namespace {
+
+// Resets a cached statement however its reading ends, so that it holds no read of the bank and can be bound again.
+class ResetOnExit
+{
+public:
+    explicit ResetOnExit(Statement &stmt) : m_stmt(stmt) {}
+    ~ResetOnExit() { m_stmt.reset(); }
+    Q_DISABLE_COPY_MOVE(ResetOnExit)
+
+private:
+    Statement &m_stmt;
+};
+
+QString placeholders(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+// A dataset read again inside a transaction holds rows the file may not keep; it reads them once more if the
+// transaction rolls back.
+void rereadOnRollback(Database &db, Dataset &dataset)
+{
+    QPointer<Dataset> guarded(&dataset);
+    db.onRollback([guarded] {
+        if (guarded && guarded->active())
+            guarded->requery();
+    });
+}
+
+// Brings the current row of a dataset to the values the engine just computed. Writing them back is a no-op for the
+// file (the transaction holds the bank, so nobody wrote in between), and it has the dataset read its rows again if
+// the transaction rolls back.
+void showValues(Dataset &dataset, const QStringList &fields, const QVariantList &values)
+{
+    dataset.edit();
+    for (int i = 0; i < fields.size(); ++i)
+        dataset.setValue(fields.at(i), values.at(i));
+    dataset.post();
+}
+
+// A transaction of its own when the caller has none, so that an update and the read of its result are not
+// separated by another program's write.
+void beginUnlessInTransaction(std::optional<Transaction> &tx, Database &db)
+{
+    if (!db.inTransaction())
+        tx.emplace(db);
+}
+
+void commit(std::optional<Transaction> &tx)
+{
+    if (tx)
+        tx->commit();
+}
+
+} // namespace
+
+// Two programs may record into one bank (the bank tool beside the program, two accounts): every counter is added
+// to in SQL, never written as a value computed from rows read earlier, and the datasets that hold the rows are
+// then shown the values the engine computed.
 void TDM1::RecordDayAnswer(int newToday, int wrong, int prevWrong)
 {
-    Dataset &rz = Cn1Table_rz;
-    if (!rz.active())
-        rz.open();
     const QString today = Clock::todayText();
-    if (!rz.locate(QStringLiteral("A1"), today)) {
-        rz.append();
-        rz.setValue(QStringLiteral("A1"), today);
-        rz.setValue(QStringLiteral("A2"), 1);
-        rz.setValue(QStringLiteral("B1"), 1);
-        // Both wrong counters start at 0 rather than null, so later answers of the day can add to them.
-        rz.setValue(QStringLiteral("A3"), wrong == 2 ? 1 : 0);
-        rz.setValue(QStringLiteral("B2"), wrong == 2 ? 1 : 0);
-        rz.post();
+    const qint64 wrongAnswer = wrong == 2 ? 1 : 0;
+    qint64 newQuestion = 0;
+    qint64 wrongQuestions = 0; // the change in questions whose latest answer today is wrong
+    if (newToday == 2) {
+        newQuestion = 1;
+        wrongQuestions = wrongAnswer;
+    } else if (prevWrong == 1 && wrong == 2) {
+        wrongQuestions = 1; // answered right earlier today, wrong now
+    } else if (prevWrong == 2 && wrong == 1) {
+        wrongQuestions = -1; // answered wrong earlier today, right now
+    }
+
+    std::optional<Transaction> tx;
+    beginUnlessInTransaction(tx, ADOCn1);
+    // B2 never goes below 0: a question voided and answered again may turn right without having been counted wrong.
+    const int changed = ADOCn1
+                            .cached(QStringLiteral("UPDATE tab_rz SET A2=%1+1, A3=%2+?, B1=%3+?, B2=max(%4+?,0) "
+                                                   "WHERE A1=?")
+                                        .arg(counterSql(QStringLiteral("A2")), counterSql(QStringLiteral("A3")),
+                                             counterSql(QStringLiteral("B1")), counterSql(QStringLiteral("B2"))))
+                            .bindAll({wrongAnswer, newQuestion, wrongQuestions, today})
+                            .exec();
+    Dataset &rz = Cn1Table_rz;
+    if (changed == 0) {
+        // The first answer of the day: a new row, and the table is closed, to be read afresh when next used.
+        ADOCn1.cached(QStringLiteral("INSERT INTO tab_rz (A1,A2,A3,B1,B2) VALUES (?,1,?,1,?)"))
+            .bindAll({today, wrongAnswer, wrongAnswer})
+            .exec();
+        commit(tx);
         rz.close();
         return;
     }
-    rz.edit();
-    rz.setValue(QStringLiteral("A2"), rz.intValue(QStringLiteral("A2")) + 1);
-    if (wrong == 2)
-        rz.setValue(QStringLiteral("A3"), rz.intValue(QStringLiteral("A3")) + 1);
-    int b2 = rz.intValue(QStringLiteral("B2"));
-    if (newToday == 2) {
-        rz.setValue(QStringLiteral("B1"), rz.intValue(QStringLiteral("B1")) + 1);
-        if (wrong == 2)
-            ++b2;
-    } else if (prevWrong == 1 && wrong == 2) {
-        ++b2; // answered right earlier today, wrong now
-    } else if (prevWrong == 2 && wrong == 1) {
-        --b2; // answered wrong earlier today, right now
+    if (!rz.active()) {
+        rz.open(); // read after the update: it shows the new counts
+        commit(tx);
+        return;
     }
-    rz.setValue(QStringLiteral("B2"), b2);
-    rz.post();
+    Statement &read = ADOCn1.cached(QStringLiteral("SELECT A2,A3,B1,B2 FROM tab_rz WHERE A1=?"));
+    QVariantList counts;
+    {
+        const ResetOnExit reset(read);
+        read.bind(1, today);
+        if (read.step())
+            counts = {read.value(0), read.value(1), read.value(2), read.value(3)};
+    }
+    if (!counts.isEmpty() && rz.locate(QStringLiteral("A1"), today)) {
+        showValues(rz, {QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("B1"), QStringLiteral("B2")},
+                   counts);
+    } else {
+        rz.requery(); // the row was added by another program after the table was read
+        rereadOnRollback(ADOCn1, rz);
+    }
+    commit(tx);
 }
 
 void TDM1::RecordChapterAnswer(const QString &chapterCode, int firstTime, int wrong)
 {
-    Dataset &kmmc = Cn1Table_kmmc;
-    if (!kmmc.active())
-        kmmc.open();
     // The chapter itself and every shorter prefix of its code, down to one character.
-    for (qsizetype length = chapterCode.size(); length >= 1; --length) {
-        if (!kmmc.locate(QStringLiteral("C1"), chapterCode.left(length), Qt::CaseInsensitive))
-            continue;
-        kmmc.edit();
-        if (firstTime == 2)
-            kmmc.setValue(QStringLiteral("C4"), kmmc.intValue(QStringLiteral("C4")) + 1);
-        kmmc.setValue(QStringLiteral("D1"), kmmc.intValue(QStringLiteral("D1")) + 1);
-        if (wrong == 2)
-            kmmc.setValue(QStringLiteral("D2"), kmmc.intValue(QStringLiteral("D2")) + 1);
-        kmmc.post();
+    QVariantList codes;
+    for (qsizetype length = chapterCode.size(); length >= 1; --length)
+        codes << chapterCode.left(length);
+    Dataset &kmmc = Cn1Table_kmmc;
+    if (codes.isEmpty()) {
+        if (!kmmc.active())
+            kmmc.open();
+        return;
     }
+
+    std::optional<Transaction> tx;
+    beginUnlessInTransaction(tx, ADOCn1);
+    QVariantList values{firstTime == 2 ? 1 : 0, wrong == 2 ? 1 : 0};
+    values += codes;
+    ADOCn1
+        .cached(QStringLiteral("UPDATE tab_kmmc SET C4=%1+?, D1=%2+1, D2=%3+? WHERE C1 IN (%4)")
+                    .arg(counterSql(QStringLiteral("C4")), counterSql(QStringLiteral("D1")),
+                         counterSql(QStringLiteral("D2")), placeholders(codes.size())))
+        .bindAll(values)
+        .exec();
+
+    if (!kmmc.active()) {
+        kmmc.open(); // read after the update: it shows the new counts
+    } else {
+        // The rows that were counted, longest code first, as the dataset is walked.
+        Statement &read =
+            ADOCn1.cached(QStringLiteral("SELECT C1,C4,D1,D2 FROM tab_kmmc WHERE C1 IN (%1) ORDER BY length(C1) DESC")
+                              .arg(placeholders(codes.size())));
+        std::vector<QVariantList> rows;
+        {
+            const ResetOnExit reset(read);
+            read.bindAll(codes);
+            while (read.step())
+                rows.push_back({read.value(0), read.value(1), read.value(2), read.value(3)});
+        }
+        bool unseen = false;
+        for (const QVariantList &row : rows) {
+            if (!kmmc.locate(QStringLiteral("C1"), row.at(0).toString(), Qt::CaseInsensitive)) {
+                unseen = true;
+                continue;
+            }
+            showValues(kmmc, {QStringLiteral("C4"), QStringLiteral("D1"), QStringLiteral("D2")}, row.mid(1));
+        }
+        if (!unseen) {
+            commit(tx);
+            return; // the table stands on the last row found, the shortest existing prefix
+        }
+        // A row the dataset does not hold (added by another program) or does not show (filtered out).
+        kmmc.requery();
+        rereadOnRollback(ADOCn1, kmmc);
+    }
+    commit(tx);
+    // Left on the row of the shortest prefix that exists.
+    for (auto it = codes.crbegin(); it != codes.crend(); ++it)
+        if (kmmc.locate(QStringLiteral("C1"), *it, Qt::CaseInsensitive))
+            return;
 }
 
 void TDM1::RecordPointAnswer(const PointLists &lists, int firstTime, int wrong)
@@ -175,32 +302,47 @@ void TDM1::RecordPointAnswer(const PointLists &lists, int firstTime, int wrong)
     if (lists.isEmpty())
         return;
     const QVariantList add = {firstTime == 2 ? 1 : 0, wrong == 2 ? 1 : 0};
-    // A node named twice in a list is still one row of the IN test: outline nodes count questions, not points.
+    // One statement per table: a row named several times in its list (two points of the question under one
+    // outline group, or a point id of two characters whose group and heading are the same node) still changes
+    // once, so outline nodes count questions, not points.
     auto update = [&](const QString &table, const QString &key, const QStringList &ids) {
-        const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','));
-        Statement &stmt = ADOCn1.cached(QStringLiteral("UPDATE %1 SET q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, "
-                                                       "q4=ifnull(q4,0)+? WHERE %2 IN (%3)")
-                                            .arg(table, key, marks));
+        Statement &stmt =
+            ADOCn1.cached(QStringLiteral("UPDATE %1 SET q2=%2+1, q1=%3+?, q4=%4+? WHERE %5 IN (%6)")
+                              .arg(table, counterSql(QStringLiteral("q2")), counterSql(QStringLiteral("q1")),
+                                   counterSql(QStringLiteral("q4")), key, placeholders(ids.size())));
         stmt.bindAll(add);
         for (int i = 0; i < ids.size(); ++i)
             stmt.bind(i + 3, ids.at(i));
         stmt.exec();
     };
+    QStringList nodes;
+    for (const QString &node : lists.nodes6 + lists.nodes2)
+        if (!nodes.contains(node, Qt::CaseInsensitive))
+            nodes << node;
+    std::optional<Transaction> tx;
+    beginUnlessInTransaction(tx, ADOCn1);
     update(QStringLiteral("tab_rule"), QStringLiteral("ftid"), lists.points);
-    update(QStringLiteral("tab_fgmc"), QStringLiteral("id"), lists.nodes6);
-    update(QStringLiteral("tab_fgmc"), QStringLiteral("id"), lists.nodes2);
+    update(QStringLiteral("tab_fgmc"), QStringLiteral("id"), nodes);
+    commit(tx);
 }
 
 void TDM1::CloseStudyDay(const QString &elapsed)
 {
     const qint64 elapsedSeconds = TimeTextToSeconds(elapsed);
     Transaction tx(ADOCn1);
+    // Read inside the transaction: another program on the bank may have added answers and time since the tables
+    // were read, and the day's time is written back as a whole.
     Dataset &rz = Cn1Table_rz;
-    if (!rz.active())
+    if (rz.active()) {
+        rz.requery();
+        rereadOnRollback(ADOCn1, rz);
+    } else {
         rz.open();
+    }
     // A day without a recorded answer has no log row, and its time is not kept.
     if (rz.locate(QStringLiteral("A1"), Clock::todayText())) {
-        const QString percent = AccuracyText(rz.intValue(QStringLiteral("A2")), rz.intValue(QStringLiteral("A3")));
+        const QString percent =
+            AccuracyText(CounterValue(rz.value(QStringLiteral("A2"))), CounterValue(rz.value(QStringLiteral("A3"))));
         const qint64 total = TimeTextToSeconds(rz.text(QStringLiteral("D1"))) + elapsedSeconds;
         rz.edit();
         rz.setValue(QStringLiteral("A4"), percent);
@@ -210,11 +352,16 @@ void TDM1::CloseStudyDay(const QString &elapsed)
 
     // Every chapter's score, not only those after the current row: any of them may have counted answers.
     Dataset &kmmc = Cn1Table_kmmc;
-    if (!kmmc.active())
+    if (kmmc.active()) {
+        kmmc.requery();
+        rereadOnRollback(ADOCn1, kmmc);
+    } else {
         kmmc.open();
+    }
     const int keep = kmmc.recNo();
     for (kmmc.first(); !kmmc.eof(); kmmc.next()) {
-        const QString score = AccuracyText(kmmc.intValue(QStringLiteral("D1")), kmmc.intValue(QStringLiteral("D2")));
+        const QString score = AccuracyText(CounterValue(kmmc.value(QStringLiteral("D1"))),
+                                           CounterValue(kmmc.value(QStringLiteral("D2"))));
         if (kmmc.text(QStringLiteral("C6")) == score && !kmmc.isNull(QStringLiteral("C6")))
             continue;
         kmmc.edit();

@@ -131,52 +131,88 @@ private slots:
         QCOMPARE(pv().AnswerTicks, (QList<int>{600, 900, 1200}));
         QVERIFY(pv().MusicOn);
         QCOMPARE(program->start->geometry(), program->start->screen()->geometry());
-        QCOMPARE(AnswerTickOf(0.1), 60);
-        QCOMPARE(AnswerTickOf(0.3), 180);
     }
 
-    void commandsReachTheirHandlers()
+    // Each command of the table reaches its own effect and no other: the subject of the chapter practice or of
+    // the exam, the settings page, the page opened. Commands whose windows are not built yet have none to check.
+    void commandsReachTheirOwnEffects_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("effect");
+        for (int subject = 1; subject <= 5; ++subject) {
+            const QString suffix = subject == 1 ? QString() : QString::number(subject);
+            QTest::addRow("lx%d", subject) << "lx" + suffix
+                                           << QStringLiteral("practice %1;window Frmkmmc").arg(subject);
+            QTest::addRow("mnks%d", subject) << "mnks" + suffix << QStringLiteral("exam %1").arg(subject);
+        }
+        QTest::newRow("music") << "music"
+                               << "settings 0;window FrmConfig";
+        QTest::newRow("sztime") << "sztime"
+                                << "settings 1;window FrmConfig";
+        QTest::newRow("zsd") << "zsd"
+                             << "window frmLawsFaGui";
+        QTest::newRow("ksdg") << "ksdg"
+                              << "window frmLawsFaGui";
+        QTest::newRow("szjh") << "szjh"
+                              << "window Frmplan";
+        QTest::newRow("rz") << "rz"
+                            << "window FrmRz";
+        QTest::newRow("tj") << "tj"
+                            << "window frmchart";
+        QTest::newRow("fg") << "fg"
+                            << "open htm/regdigest.htm";
+        QTest::newRow("lxfs") << "lxfs" << QStringLiteral("open htm/发行站及专业书店联系方式.htm");
+        QTest::newRow("help") << "help"
+                              << "open htm/help.htm";
+        // Names are compared exactly; anything else is ignored.
+        for (const char *ignored : {"Quit", "LX", "", "mnks6", "about ", "lx1"})
+            QTest::newRow(qPrintable(QStringLiteral("ignores '%1'").arg(QLatin1String(ignored)))) << ignored << "";
+    }
+
+    void commandsReachTheirOwnEffects()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, effect);
         Folder folder;
         auto program = StartProgram(folder.bank.appPath());
         TFrmStart &start = *program->start;
+        pv().KmmcSubjectNo = -1;
+        pv().SubjectNo = -1;
+        pv().ConfigLayout = -1;
         QSignalSpy handled(&start, &TFrmStart::commandHandled);
-        const QStringList names = {"ksdg", "zsd", "lx",   "lx2",   "lx3",   "lx4",    "lx5",  "szjh",
-                                   "szks", "rz",  "tj",   "sj",    "music", "sztime", "fg",   "lxfs",
-                                   "help", "cj",  "mnks", "mnks2", "mnks3", "mnks4",  "mnks5"};
-        // The windows the commands open, in order; each is answered as soon as it is shown.
-        QStringList windows;
-        for (const QString &name : names) {
-            if (opensWindow(name))
-                shell::Dialogs::queue([&](QDialog &window) {
-                    windows << window.objectName() + QLatin1Char(':') + QString::number(pv().ConfigLayout);
-                    return 0;
-                });
-            start.ShockwaveFlash1FSCommand(name, QStringLiteral("ignored"));
-        }
-        QCOMPARE(handled.size(), names.size());
-        QCOMPARE(windows, QStringList({"frmLawsFaGui:0", "frmLawsFaGui:0", "Frmkmmc:0", "Frmkmmc:0", "Frmkmmc:0",
-                                       "Frmkmmc:0", "Frmkmmc:0", "Frmplan:0", "FrmRz:0", "frmchart:0", "FrmConfig:0",
-                                       "FrmConfig:1"}));
+        QString window;
+        if (opensWindow(command))
+            shell::Dialogs::queue([&](QDialog &opened) {
+                window = opened.objectName();
+                return 0;
+            });
+        start.ShockwaveFlash1FSCommand(command, QStringLiteral("ignored"));
         QCOMPARE(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
-        shell::Dialogs::queueClick(QStringLiteral("epEfTrBtn1")); // the about window's close button
-        start.ShockwaveFlash1FSCommand(QStringLiteral("about"));
-        QVERIFY(!shell::Dialogs::hasQueued());
-        QCOMPARE(handled.size(), names.size() + 1);
-        for (const char *ignored : {"Quit", "LX", "", "mnks6", "about "})
-            start.ShockwaveFlash1FSCommand(QString::fromUtf8(ignored));
-        QCOMPARE(handled.size(), names.size() + 1);
-        QCOMPARE(shell::Desktop::opened(),
-                 QStringList({folder.bank.appPath() + "htm/regdigest.htm",
-                              folder.bank.appPath() + QStringLiteral("htm/发行站及专业书店联系方式.htm"),
-                              folder.bank.appPath() + "htm/help.htm"}));
-        QCOMPARE(pv().ConfigLayout, 1);
 
-        shell::Dialogs::queueResult(0);
-        start.ShockwaveFlash1FSCommand(QStringLiteral("lx3"));
-        start.ShockwaveFlash1FSCommand(QStringLiteral("mnks"));
-        QCOMPARE(pv().KmmcSubjectNo, 3);
-        QCOMPARE(pv().SubjectNo, 1);
+        QStringList effects;
+        if (pv().KmmcSubjectNo != -1)
+            effects << QStringLiteral("practice %1").arg(pv().KmmcSubjectNo);
+        if (pv().SubjectNo != -1)
+            effects << QStringLiteral("exam %1").arg(pv().SubjectNo);
+        if (pv().ConfigLayout != -1)
+            effects << QStringLiteral("settings %1").arg(pv().ConfigLayout);
+        for (const QString &page : shell::Desktop::opened())
+            effects << QStringLiteral("open ") + page.mid(folder.bank.appPath().size());
+        if (!window.isEmpty())
+            effects << QStringLiteral("window ") + window;
+        QCOMPARE(effects.join(QLatin1Char(';')), effect);
+        QCOMPARE(handled.size(), effect.isEmpty() ? 0 : 1);
+    }
+
+    void aboutOpensTheAboutWindow()
+    {
+        Folder folder;
+        auto program = StartProgram(folder.bank.appPath());
+        QSignalSpy handled(program->start.get(), &TFrmStart::commandHandled);
+        shell::Dialogs::queueClick(QStringLiteral("epEfTrBtn1")); // the about window's close button
+        program->start->ShockwaveFlash1FSCommand(QStringLiteral("about"));
+        QVERIFY(!shell::Dialogs::hasQueued());
+        QCOMPARE(handled.size(), 1);
     }
 
     void settingsButtonsOpenTheSettingsWindow()

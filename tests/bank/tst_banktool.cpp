@@ -1,6 +1,7 @@
+#include "bank/Database.h"
 #include "bank/tool/BankBuilder.h"
 #include "bank/tool/BankSource.h"
-#include "bank/Database.h"
+#include "bank/tool/SynthBank.h"
 #include "common/TestMain.h"
 
 #include <QDir>
@@ -210,6 +211,50 @@ private slots:
         // The bank has its subjects already; an upgrade brings chapters and sections only.
         QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(C1) FROM tab_kmmc")).toString(),
                  QStringLiteral("0101,010101"));
+    }
+
+    // The check compares a bank with the tables a bank must have; a bank that lacks one, or a column of one, is
+    // reported by name.
+    void checkNamesWhatABankLacks()
+    {
+        QTemporaryDir dir;
+        writeMiniSource(dir.path());
+        const QString out = dir.filePath(QStringLiteral("bank.db"));
+        buildBank(loadBankSource(dir.path()), out, kKey, QDate(2026, 12, 13));
+        bank::Database db;
+        db.open(out, kKey);
+        QCOMPARE(checkBank(db), QStringList());
+        db.execScript(QStringLiteral("DROP TABLE tab_sj; DROP TABLE tab_rz; CREATE TABLE tab_rz (A1 TEXT PRIMARY KEY, "
+                                     "A2 INTEGER, A3 INTEGER, B1 INTEGER, B2 INTEGER, A4 TEXT)"));
+        QCOMPARE(checkBank(db), QStringList({"table tab_rz lacks column D1", "missing table tab_sj"}));
+    }
+
+    void synthBankIsWrittenLikeABuiltBank()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("synth.db"));
+        bank::SynthOptions options;
+        options.questions = 40;
+        options.leafChapters = 10;
+        options.points = 20;
+        bank::writeSynthBank(out, kKey, options);
+        QVERIFY(!QFile::exists(out + QStringLiteral(".building")));
+        QVERIFY(!QFile::exists(out + QStringLiteral("-wal")));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        // An existing bank is never overwritten unless asked.
+        QVERIFY_THROWS_EXCEPTION(bank::DbError, bank::writeSynthBank(out, kKey, options));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        options.questions = 30;
+        bank::writeSynthBank(out, kKey, options, true);
+        bank::Database db;
+        db.open(out, kKey);
+        QCOMPARE(checkBank(db), QStringList());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ")).toInt(), 30);
     }
 };
 

@@ -4,9 +4,31 @@
 #include "common/TestMain.h"
 
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace bank;
+
+namespace {
+
+// Each column of a table as "name TYPE", with "notnull" and "key" where they hold.
+QStringList columnsOf(Database &db, const QString &table)
+{
+    QStringList columns;
+    Statement stmt(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    while (stmt.step()) {
+        QString column = stmt.value(1).toString() + QLatin1Char(' ') + stmt.value(2).toString();
+        if (stmt.value(3).toInt())
+            column += QStringLiteral(" notnull");
+        if (stmt.value(5).toInt())
+            column += QStringLiteral(" key");
+        columns << column;
+    }
+    return columns;
+}
+
+} // namespace
 
 class TestDatabase : public QObject
 {
@@ -117,6 +139,10 @@ private slots:
         QTest::newRow("fixed table") << "tab_answ" << false;
         QTest::newRow("injection") << "tab_exam1; DROP TABLE tab_answ" << false;
         QTest::newRow("quote") << "tab_exam1\"" << false;
+        QTest::newRow("final line break") << "tab_exam2\n" << false;
+        QTest::newRow("leading line break") << "\ntab_exam2" << false;
+        QTest::newRow("trailing blank") << "tab_exam2 " << false;
+        QTest::newRow("ten digits") << "tab_exam1234567890" << false;
     }
 
     void paperTableNamesAreChecked()
@@ -128,12 +154,86 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Schema::paperTableSql(name));
     }
 
+    // The paper's layout as a paper is described, written out here rather than taken from the schema code, so
+    // that a column lost or retyped there shows up.
     void paperTableHasItsColumnsInOrder()
     {
         TestBank bank;
         auto db = bank.openDirect();
         db->execScript(Schema::paperTableSql(QStringLiteral("tab_exam3")));
-        QCOMPARE(db->columnNames(QStringLiteral("tab_exam3")), Schema::paperColumns());
+        const QStringList expected = {"A1 TEXT(20) notnull key",
+                                      "A2 TEXT(100)",
+                                      "A2_1 SMALLINT",
+                                      "K3 TEXT(12)",
+                                      "K4 TEXT(12)",
+                                      "K5 TEXT(12)",
+                                      "K6 TEXT(12)",
+                                      "K7 TEXT(12)",
+                                      "K8 TEXT(12)",
+                                      "K9 TEXT(12)",
+                                      "K10 TEXT(12)",
+                                      "K11 TEXT(12)",
+                                      "K12 TEXT(12)",
+                                      "A10 TEXT(6)",
+                                      "A13 SMALLINT",
+                                      "A14 TEXT",
+                                      "E1 TEXT",
+                                      "E2 TEXT(100)",
+                                      "E2_1 TEXT(100)",
+                                      "E3 SMALLINT",
+                                      "E4 SMALLINT",
+                                      "jx BLOB",
+                                      "csbs TEXT(2)",
+                                      "F1 SMALLINT"};
+        QCOMPARE(columnsOf(*db, QStringLiteral("tab_exam3")), expected);
+        QCOMPARE(Schema::paperColumns(), QStringList(expected).replaceInStrings(QRegularExpression(" .*"), QString()));
+    }
+
+    // Every fixed table with its columns and their types, as the bank's tables are described.
+    void fixedTablesHaveTheirColumns()
+    {
+        TestBank bank;
+        auto db = bank.openDirect();
+        QStringList points;
+        for (int k = 3; k <= 12; ++k)
+            points << QStringLiteral("k%1 TEXT(12)").arg(k);
+        const QMap<QString, QStringList> expected = {
+            {"tab_answ", QStringList{"a1 TEXT(20) notnull key", "a2 TEXT(100)", "a2_1 SMALLINT"} + points +
+                             QStringList{"a10 TEXT(6)", "a13 SMALLINT", "a14 TEXT", "e1 TEXT", "e2 TEXT(100)",
+                                         "e2_1 TEXT(100)", "e3 SMALLINT", "e4 SMALLINT", "f1 SMALLINT", "xx INTEGER",
+                                         "csbs TEXT(2)", "ecount INTEGER"}},
+            {"tab_exer", {"a1 TEXT(20) notnull key", "a15 BLOB", "jx BLOB"}},
+            {"tab_title", {"A1 TEXT(20) notnull key", "a15 BLOB"}},
+            {"tab_kmmc",
+             {"C1 TEXT notnull key", "C1_1 TEXT", "C2 TEXT", "C3 INTEGER", "C4 INTEGER", "D1 INTEGER", "D2 INTEGER",
+              "C6 TEXT", "C7 TEXT", "bh INTEGER", "jx TEXT"}},
+            {"tab_rule",
+             {"ftid TEXT(12) notnull key", "id TEXT", "sn TEXT", "n BLOB", "q INTEGER", "q1 INTEGER", "q2 INTEGER",
+              "q4 INTEGER"}},
+            {"tab_fgmc",
+             {"id TEXT notnull key", "n TEXT", "bh INTEGER", "q INTEGER", "q1 INTEGER", "q2 INTEGER", "q4 INTEGER"}},
+            {"tab_rz",
+             {"A1 TEXT notnull key", "A2 INTEGER", "A3 INTEGER", "B1 INTEGER", "B2 INTEGER", "A4 TEXT", "D1 TEXT"}},
+            {"tab_plan",
+             {"PlanMark INTEGER", "PlanAmount INTEGER", "PlanTime INTEGER", "ExamDate TEXT", "LeastMark INTEGER",
+              "ExamTime INTEGER"}},
+            {"tab_cj", {"A1 TEXT", "A3 TEXT", "A3_1 INTEGER", "D1 TEXT", "A6 REAL", "D2 TEXT"}},
+            {"tab_sj", {"sjbs TEXT", "cpbs TEXT"}},
+        };
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(columnsOf(*db, it.key()), it.value());
+        for (int subject = 1; subject <= 5; ++subject)
+            QCOMPARE(columnsOf(*db, QStringLiteral("tab_tx%1").arg(subject)),
+                     QStringList({"A1 INTEGER notnull key", "B1 TEXT", "B2 INTEGER", "B3 REAL", "time REAL"}));
+        QCOMPARE(db->tableNames().size(), expected.size() + 5);
+        QCOMPARE(Schema::fixedTableNames().size(), expected.size() + 5);
+        // Question ids, chapter codes and point ids compare without regard to case, as the bank always has.
+        db->exec(QStringLiteral("INSERT INTO tab_kmmc (C1) VALUES ('ab')"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->exec(QStringLiteral("INSERT INTO tab_kmmc (C1) VALUES ('AB')")));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM tab_answ WHERE a1='q1'")).toInt(), 1);
+        // Practice and exam selections read every column of the question table.
+        QCOMPARE(Schema::questionColumns(),
+                 QStringList(expected.value("tab_answ")).replaceInStrings(QRegularExpression(" .*"), QString()));
     }
 };
 

@@ -1,4 +1,6 @@
+#include "bank/BankSettings.h"
 #include "bank/Clock.h"
+#include "bank/Counters.h"
 #include "bank/Database.h"
 #include "bank/ProgramValues.h"
 #include "bank/Schema.h"
@@ -8,6 +10,8 @@
 #include "common/TestMain.h"
 
 #include <QFile>
+
+#include <limits>
 
 using namespace bank;
 
@@ -64,6 +68,9 @@ private slots:
         TDM1 dm(bank.appPath());
         QVERIFY(dm.DbConnected);
         QCOMPARE(pv().AppPath, bank.appPath());
+        // The bank tool finds the same setting beside the bank file.
+        QCOMPARE(readBankKey(settingsFileBeside(bank.bankPath())), TestBank::key());
+        QCOMPARE(readBankKey(bank.appPath() + QStringLiteral("missing.ini")), QByteArray());
     }
 
     void failsToConnectWithoutHarm_data()
@@ -117,6 +124,10 @@ private slots:
             << QList<QList<int>>{{2, 1, 2}, {2, 2, 2}} << QList<int>{2, 1, 2, 1};
         QTest::newRow("wrong twice counts the question once")
             << QList<QList<int>>{{2, 2, 2}, {1, 2, 2}} << QList<int>{2, 2, 1, 1};
+        // Voiding sets the last answer to "zero", so a right answer after it looks like one that turned right,
+        // although the question was never counted wrong: the count of wrong questions stays at 0.
+        QTest::newRow("right, voided, right again")
+            << QList<QList<int>>{{2, 1, 2}, {1, 1, 2}} << QList<int>{2, 0, 1, 0};
     }
 
     void countsTheDay()
@@ -129,6 +140,15 @@ private slots:
             dm.RecordDayAnswer(call[0], call[1], call[2]);
         const DayRow row = dayRow(bank);
         QCOMPARE((QList<int>{row.a2, row.a3, row.b1, row.b2}), expected);
+        // The log's dataset shows what the bank holds (after the first answer it was closed and is read afresh).
+        if (calls.size() > 1) {
+            QVERIFY(dm.Cn1Table_rz.active());
+            QVERIFY(dm.Cn1Table_rz.locate(QStringLiteral("A1"), QStringLiteral("2026-12-13")));
+            QCOMPARE((QList<int>{
+                         dm.Cn1Table_rz.intValue(QStringLiteral("A2")), dm.Cn1Table_rz.intValue(QStringLiteral("A3")),
+                         dm.Cn1Table_rz.intValue(QStringLiteral("B1")), dm.Cn1Table_rz.intValue(QStringLiteral("B2"))}),
+                     expected);
+        }
     }
 
     void aNewDayGetsItsOwnRow()
@@ -156,6 +176,92 @@ private slots:
         // The table is left on the shortest prefix found, and its hint is what the practice window shows.
         QCOMPARE(dm.Cn1Table_kmmc.text(QStringLiteral("C1")), QStringLiteral("0"));
         QCOMPARE(pv().ChapterHintText, QStringLiteral("全部"));
+        // The dataset shows the counts the bank holds.
+        for (const char *code : {"010101", "0101", "01", "0"}) {
+            QVERIFY(dm.Cn1Table_kmmc.locate(QStringLiteral("C1"), QLatin1String(code)));
+            QCOMPARE(dm.Cn1Table_kmmc.intValue(QStringLiteral("D1")), 2);
+            QCOMPARE(dm.Cn1Table_kmmc.intValue(QStringLiteral("D2")), 1);
+            QCOMPARE(dm.Cn1Table_kmmc.intValue(QStringLiteral("C4")), 1);
+        }
+    }
+
+    void aChapterRowTheDatasetDoesNotHoldIsCountedAndShown()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        dm.Cn1Table_kmmc.open();
+        dm.Cn1Table_kmmc.setFilter(QStringLiteral("C1<>'01'"));
+        dm.Cn1Table_kmmc.setFiltered(true);
+        // Another program adds a chapter row after the dataset was read.
+        bank.openDirect()->exec(QStringLiteral("INSERT INTO tab_kmmc (C1,C1_1,C2,bh) VALUES ('01010','新','新',9)"));
+        dm.RecordChapterAnswer(QStringLiteral("010101"), 2, 1);
+        for (const char *code : {"010101", "01010", "0101", "01", "0"})
+            QCOMPARE(chapterCounts(bank, QLatin1String(code)), QStringLiteral("1/1/0"));
+        QCOMPARE(dm.Cn1Table_kmmc.text(QStringLiteral("C1")), QStringLiteral("0"));
+        QVERIFY(dm.Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("01010")));
+        QCOMPARE(dm.Cn1Table_kmmc.intValue(QStringLiteral("D1")), 1);
+        QVERIFY(!dm.Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("01"))); // still filtered out
+    }
+
+    // The engine's arithmetic is the truth about a counter: whatever is stored counts as CAST(x AS INTEGER)
+    // reads it, the sum is 64 bits wide, and the program reads the value back by the same rule.
+    void countersFollowTheEngine_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("after");
+        QTest::newRow("text with a number in front") << QVariant(QStringLiteral("12abc")) << qint64(13);
+        QTest::newRow("null") << QVariant() << qint64(1);
+        QTest::newRow("fraction") << QVariant(2.7) << qint64(3);
+        QTest::newRow("past 32 bits") << QVariant(qint64(2147483647)) << qint64(2147483648);
+    }
+
+    void countersFollowTheEngine()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, after);
+        TestBank bank;
+        const auto db = bank.openDirect();
+        db->exec(QStringLiteral("UPDATE tab_kmmc SET D1=?, D2=? WHERE C1='0101'"), {stored, stored});
+        db->exec(QStringLiteral("UPDATE tab_fgmc SET q2=? WHERE id='010101'"), {stored});
+        TDM1 dm(bank.appPath());
+        dm.Cn1Table_kmmc.open();
+        dm.RecordChapterAnswer(QStringLiteral("010101"), 1, 2);
+        dm.RecordPointAnswer(PointLists::fromPoints({QStringLiteral("01010100001")}), 1, 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT D1 FROM tab_kmmc WHERE C1='0101'")), QVariant(after));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT D2 FROM tab_kmmc WHERE C1='0101'")), QVariant(after));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT q2 FROM tab_fgmc WHERE id='010101'")), QVariant(after));
+        QVERIFY(dm.Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("0101")));
+        QCOMPARE(CounterValue(dm.Cn1Table_kmmc.value(QStringLiteral("D1"))), after);
+        // The score is computed from the same counts: every answer wrong gives 0.00.
+        dm.CloseStudyDay(QStringLiteral("0:00:01"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT C6 FROM tab_kmmc WHERE C1='0101'")).toString(),
+                 QStringLiteral("0.00"));
+    }
+
+    void counterValueReadsAsTheEngineCasts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        for (const char *text :
+             {"12abc", "abc", "", " 12", "\t5", "-3x", "+7", "12.9", "1e3", "-0x10", "１２", "9223372036854775807",
+              "9223372036854775808", "-9223372036854775808", "-9223372036854775809", "  -", "0012 "})
+            QTest::newRow(text) << QVariant(QString::fromUtf8(text));
+        QTest::newRow("bytes") << QVariant(QByteArray("42x"));
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("2.7") << QVariant(2.7);
+        QTest::newRow("-2.7") << QVariant(-2.7);
+        QTest::newRow("1e30") << QVariant(1e30);
+        QTest::newRow("-1e30") << QVariant(-1e30);
+        QTest::newRow("largest") << QVariant(std::numeric_limits<qint64>::max());
+        QTest::newRow("smallest") << QVariant(std::numeric_limits<qint64>::min());
+    }
+
+    void counterValueReadsAsTheEngineCasts()
+    {
+        QFETCH(QVariant, value);
+        Database db;
+        db.open(QStringLiteral(":memory:"), QByteArray(), Database::OpenMode::Create);
+        const QVariant engine = db.scalar(QStringLiteral("SELECT ") + counterSql(QStringLiteral("?")), {value});
+        QCOMPARE(CounterValue(value), engine.toLongLong());
     }
 
     void countsPointsAndTheirNodesOncePerQuestion()
@@ -172,6 +278,9 @@ private slots:
         QCOMPARE(pointCounts(bank, "tab_fgmc", "id", "010101"), QStringLiteral("1/2/1"));
         QCOMPARE(pointCounts(bank, "tab_fgmc", "id", "01"), QStringLiteral("1/2/1"));
         QCOMPARE(pointCounts(bank, "tab_rule", "ftid", "02010100001"), QStringLiteral("0/0/0"));
+        // A point id of two characters is its own group and heading: one node, counted once.
+        dm.RecordPointAnswer(PointLists::fromPoints({QStringLiteral("02")}), 2, 2);
+        QCOMPARE(pointCounts(bank, "tab_fgmc", "id", "02"), QStringLiteral("1/1/1"));
         // The walk over k3.. stops at the first empty one.
         QCOMPARE(PointLists::fromPoints({QString(), QStringLiteral("x")}).isEmpty(), true);
     }

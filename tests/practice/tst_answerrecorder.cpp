@@ -7,6 +7,8 @@
 #include "practice/AnswerJudge.h"
 #include "practice/AnswerRecorder.h"
 
+#include <iterator>
+
 using namespace bank;
 using namespace practice;
 
@@ -26,6 +28,14 @@ QString bankState(const TestBank &bank)
           "SELECT group_concat(A1||':'||A2||','||A3||','||B1||','||B2,';') FROM tab_rz"})
         parts << db->scalar(QString::fromLatin1(sql)).toString();
     return parts.join(QLatin1Char('\n'));
+}
+
+void openQuestions(TDM1 &dm)
+{
+    dm.Cn1Query_tm.setQuery(
+        QStringLiteral("select %1 from tab_answ order by a1").arg(Schema::questionColumns().join(',')), {},
+        QStringLiteral("tab_answ"));
+    dm.Cn1Query_tm.open();
 }
 
 void openQuestion(TDM1 &dm, const QString &id)
@@ -187,6 +197,132 @@ private slots:
         dm.ADOCn1.execScript(QStringLiteral("DROP TRIGGER fail"));
         QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("B")).counted);
         QCOMPARE(bank.scalar(QStringLiteral("SELECT A2 FROM tab_rz")).toInt(), 2);
+    }
+
+    void aVoidedQuestionAnsweredRightAgainLeavesNoNegativeWrongCount()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        openQuestion(dm, QStringLiteral("Q1"));
+        RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A"));
+        // Voiding and cancelling it, then a new run answering it right again on the same day.
+        dm.Cn1Query_tm.edit();
+        dm.Cn1Query_tm.setValue(QStringLiteral("f1"), 1);
+        dm.Cn1Query_tm.setValue(QStringLiteral("e2"), QStringLiteral("zero"));
+        dm.Cn1Query_tm.setValue(QStringLiteral("e2_1"), QString());
+        dm.Cn1Query_tm.post();
+        QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")).counted);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT A2||','||A3||','||B1||','||B2 FROM tab_rz")).toString(),
+                 QStringLiteral("2,0,1,0"));
+    }
+
+    // Two programs on one bank (two accounts, or the bank tool beside the program), each holding datasets read
+    // before the other wrote, answer in turn. No answer may be lost: afterwards every counter equals what the
+    // question rows imply, and each program's datasets show what the bank holds.
+    void twoProgramsOnOneBankLoseNoAnswer()
+    {
+        TestBank bank;
+        // The day's log row exists already, as after an earlier answer today: both programs read it into their
+        // datasets before either writes.
+        bank.openDirect()->exec(QStringLiteral("INSERT INTO tab_rz (A1,A2,A3,B1,B2) VALUES ('2026-12-13',0,0,0,0)"));
+        TDM1 one(bank.appPath());
+        TDM1 two(bank.appPath());
+        const auto reader = bank.openDirect(); // one connection for every look at the bank: opening one is slow
+        for (TDM1 *dm : {&one, &two}) {
+            openQuestions(*dm);
+            dm->Cn1Table_kmmc.open();
+            dm->Cn1Table_rz.open();
+        }
+        // Program, question, answer. Within one program's run, each answer to a question differs from its
+        // previous one, so every answer is counted.
+        struct Step
+        {
+            TDM1 *dm;
+            const char *question;
+            const char *answer;
+        };
+        const Step steps[] = {
+            {&one, "Q1", "B"}, {&two, "Q1", "A"},   {&one, "Q3", "C"},  {&two, "Q3", "A"}, {&one, "Q1", "A"},
+            {&two, "Q1", "B"}, {&one, "Q2", "ABD"}, {&two, "Q2", "AB"}, {&one, "Q3", "B"}, {&two, "Q3", "C"},
+            {&one, "Q1", "C"}, {&two, "Q2", "ABD"}, {&one, "Q1", "A"},  {&two, "Q1", "A"},
+        };
+        int wrongAnswers = 0;
+        for (const Step &step : steps) {
+            TDM1 &dm = *step.dm;
+            QVERIFY(dm.Cn1Query_tm.locate(QStringLiteral("a1"), QLatin1String(step.question)));
+            const auto result = RecordQuestionAnswer(dm, dm.Cn1Query_tm, QLatin1String(step.answer));
+            QVERIFY(result.counted);
+            wrongAnswers += result.right ? 0 : 1;
+
+            // What this program shows is what the bank holds, the other program's answers included.
+            const QString id = QLatin1String(step.question);
+            QCOMPARE(dm.Cn1Query_tm.value(QStringLiteral("e3")).toLongLong(),
+                     reader->scalar(QStringLiteral("SELECT e3 FROM tab_answ WHERE a1='%1'").arg(id)).toLongLong());
+            QCOMPARE(dm.Cn1Query_tm.value(QStringLiteral("e4")).toLongLong(),
+                     reader->scalar(QStringLiteral("SELECT e4 FROM tab_answ WHERE a1='%1'").arg(id)).toLongLong());
+            QCOMPARE(dm.Cn1Table_kmmc.text(QStringLiteral("C1")), QStringLiteral("0"));
+            QCOMPARE(dm.Cn1Table_kmmc.value(QStringLiteral("D1")).toLongLong(),
+                     reader->scalar(QStringLiteral("SELECT D1 FROM tab_kmmc WHERE C1='0'")).toLongLong());
+            if (dm.Cn1Table_rz.active()) {
+                QVERIFY(dm.Cn1Table_rz.locate(QStringLiteral("A1"), QStringLiteral("2026-12-13")));
+                QCOMPARE(dm.Cn1Table_rz.value(QStringLiteral("A2")).toLongLong(),
+                         reader->scalar(QStringLiteral("SELECT A2 FROM tab_rz")).toLongLong());
+            }
+        }
+
+        const auto count = [&](const char *sql) { return reader->scalar(QString::fromLatin1(sql)).toLongLong(); };
+        const qint64 answers = qint64(std::size(steps));
+        QCOMPARE(count("SELECT sum(e3) FROM tab_answ"), answers);
+        QCOMPARE(count("SELECT e3 FROM tab_answ WHERE a1='Q1'"), 7);
+        // The day: answers, wrong answers, questions answered today, questions whose latest answer is wrong.
+        QCOMPARE(count("SELECT A2 FROM tab_rz"), answers);
+        QCOMPARE(count("SELECT A3 FROM tab_rz"), wrongAnswers);
+        QCOMPARE(count("SELECT B1 FROM tab_rz"), count("SELECT count(*) FROM tab_answ WHERE e1='2026-12-13'"));
+        QCOMPARE(count("SELECT B2 FROM tab_rz"),
+                 count("SELECT count(*) FROM tab_answ WHERE e1='2026-12-13' AND e2<>a2"));
+        // Chapters: answers and answered questions at and below each row.
+        QCOMPARE(count("SELECT count(*) FROM tab_kmmc k WHERE D1 <> (SELECT ifnull(sum(e3),0) FROM tab_answ "
+                       "WHERE substr(a10,1,length(k.C1))=k.C1)"),
+                 0);
+        QCOMPARE(count("SELECT count(*) FROM tab_kmmc k WHERE C4 <> (SELECT count(*) FROM tab_answ "
+                       "WHERE substr(a10,1,length(k.C1))=k.C1 AND ifnull(e2,'')<>'')"),
+                 0);
+        QCOMPARE(count("SELECT D2 FROM tab_kmmc WHERE C1='0'"), wrongAnswers);
+        // Knowledge points and outline nodes: answers to the questions naming them or a point below them.
+        QCOMPARE(count("SELECT count(*) FROM tab_rule r WHERE q2 <> (SELECT ifnull(sum(e3),0) FROM tab_answ "
+                       "WHERE r.ftid IN (k3,k4))"),
+                 0);
+        QCOMPARE(count("SELECT count(*) FROM tab_fgmc f WHERE q2 <> (SELECT ifnull(sum(e3),0) FROM tab_answ "
+                       "WHERE substr(k3,1,length(f.id))=f.id OR substr(k4,1,length(f.id))=f.id)"),
+                 0);
+        QCOMPARE(count("SELECT count(*) FROM tab_fgmc f WHERE q1 <> (SELECT count(*) FROM tab_answ WHERE "
+                       "(substr(k3,1,length(f.id))=f.id OR substr(k4,1,length(f.id))=f.id) AND ifnull(e2,'')<>'')"),
+                 0);
+        // Q1 in the order answered: B (first, wrong) -3, A -2, A -1, B -2, C -3, A -2, A -1.
+        QCOMPARE(count("SELECT e4 FROM tab_answ WHERE a1='Q1'"), -1);
+    }
+
+    void aRawWriterBesideTheProgramIsKept()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        openQuestion(dm, QStringLiteral("Q1"));
+        dm.Cn1Table_kmmc.open();
+        RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A"));
+        {
+            // The bank tool adds to the same counters while the program holds its datasets.
+            auto tool = bank.openDirect();
+            tool->exec(QStringLiteral("UPDATE tab_kmmc SET D1=D1+5 WHERE C1='0101'"));
+            tool->exec(QStringLiteral("UPDATE tab_rz SET A2=A2+5"));
+            tool->exec(QStringLiteral("UPDATE tab_answ SET e3=e3+5 WHERE a1='Q1'"));
+        }
+        RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("B"));
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT D1 FROM tab_kmmc WHERE C1='0101'")).toLongLong(), 7);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT A2 FROM tab_rz")).toLongLong(), 7);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT e3 FROM tab_answ WHERE a1='Q1'")).toLongLong(), 7);
+        QCOMPARE(dm.Cn1Query_tm.value(QStringLiteral("e3")).toLongLong(), 7);
+        QVERIFY(dm.Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("0101")));
+        QCOMPARE(dm.Cn1Table_kmmc.value(QStringLiteral("D1")).toLongLong(), 7);
     }
 };
 

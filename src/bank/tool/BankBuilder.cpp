@@ -1,8 +1,8 @@
 #include "bank/tool/BankBuilder.h"
 
 #include "bank/Database.h"
-#include "platform/rtf/RtfWriter.h"
 #include "bank/Schema.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -124,9 +124,10 @@ void finish(Database &db)
     db.close();
 }
 
-// Builds a new database file beside `out` with `fill` in one transaction and moves it into place only when
-// complete, so a failed build never leaves half a bank where a bank is expected.
-template <typename Fill> void writeAtomically(const QString &out, const QByteArray &key, bool replace, Fill fill)
+} // namespace
+
+void writeAtomically(const QString &out, const QByteArray &key, bool replace,
+                     const std::function<void(Database &)> &fill)
 {
     prepareTarget(out, replace);
     const QString temp = temporaryBeside(out);
@@ -144,8 +145,6 @@ template <typename Fill> void writeAtomically(const QString &out, const QByteArr
         throw;
     }
 }
-
-} // namespace
 
 void buildBank(const BankSource &source, const QString &out, const QByteArray &key, const QDate &buildDay, bool replace)
 {
@@ -173,8 +172,9 @@ void buildUpgrade(const BankSource &source, const QString &out, const QString &u
 {
     writeAtomically(out, QByteArray(), replace, [&](Database &db) {
         // The same tables as a bank, so every row is copied whole; only those an upgrade carries are kept.
-        static const QStringList carried = {QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"), QStringLiteral("tab_exer"),
-                                            QStringLiteral("tab_answ"), QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc")};
+        static const QStringList carried = {QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"),
+                                            QStringLiteral("tab_exer"), QStringLiteral("tab_answ"),
+                                            QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc")};
         for (const QString &table : bank::Schema::fixedTableNames())
             if (!carried.contains(table))
                 db.exec(QStringLiteral("DROP TABLE %1").arg(bank::quoteIdentifier(table)));

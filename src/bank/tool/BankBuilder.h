@@ -7,11 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace bank {
 class Database;
 }
 
 namespace banktool {
+
+// Writes a new database file at `out`: the fixed tables, then `fill` in one transaction. The file is made beside
+// `out` and moved into place only when complete, so a failed write never leaves half a bank where a bank is
+// expected; an existing file is replaced only with `replace`. Every bank and upgrade file is written this way.
+void writeAtomically(const QString &out, const QByteArray &key, bool replace,
+                     const std::function<void(bank::Database &)> &fill);
 
 // Writes a source into a new encrypted bank with every fixed table filled and the counters computed.
 // The file is made beside `out` and moved into place only when complete; an existing bank is replaced only

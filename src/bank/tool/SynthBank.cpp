@@ -1,8 +1,8 @@
 #include "bank/tool/SynthBank.h"
 
 #include "bank/Database.h"
+#include "bank/tool/BankBuilder.h"
 #include "platform/rtf/RtfWriter.h"
-#include "bank/Schema.h"
 
 #include <QHash>
 #include <QStringList>
@@ -80,13 +80,12 @@ QString synthPointId(const SynthOptions &options, int index)
     Q_UNUSED(options)
 }
 
-void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options)
+namespace {
+
+// Every row of the synthetic bank, into a database that has the fixed tables.
+void fillSynthBank(Database &db, const SynthOptions &options)
 {
-    Database db;
-    db.open(path, key, Database::OpenMode::Create);
-    Schema::createFixedTables(db);
     Lcg rng(options.seed);
-    Transaction tx(db);
 
     // Chapter tree with question counts filled in below.
     std::vector<QString> leaves;
@@ -134,8 +133,8 @@ void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptio
     for (const QString &leaf : leaves) {
         if (leaf.left(2) != lastSubject) {
             lastSubject = leaf.left(2);
-            kmmc.bindAll({lastSubject, QString(QStringLiteral("科目") + lastSubject), QStringLiteral("第%1科").arg(lastSubject),
-                          counts.value(lastSubject), QVariant(), ++bh});
+            kmmc.bindAll({lastSubject, QString(QStringLiteral("科目") + lastSubject),
+                          QStringLiteral("第%1科").arg(lastSubject), counts.value(lastSubject), QVariant(), ++bh});
             kmmc.exec();
         }
         if (leaf.left(4) != lastChapter) {
@@ -145,8 +144,8 @@ void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptio
                           QStringLiteral("0"), ++bh});
             kmmc.exec();
         }
-        kmmc.bindAll({leaf, QString(QStringLiteral("节 ") + leaf), QStringLiteral("第%1节").arg(leaf.mid(4)), counts.value(leaf),
-                      QVariant(), ++bh});
+        kmmc.bindAll({leaf, QString(QStringLiteral("节 ") + leaf), QStringLiteral("第%1节").arg(leaf.mid(4)),
+                      counts.value(leaf), QVariant(), ++bh});
         kmmc.exec();
     }
 
@@ -183,7 +182,14 @@ void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptio
     db.exec(QStringLiteral("INSERT INTO tab_plan (PlanMark,PlanAmount,PlanTime,ExamDate,LeastMark,ExamTime) "
                            "VALUES (0,50,60,'2027-06-13',50,7200)"));
     db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES ('SYNTH-0','SYNTH')"));
-    tx.commit();
+}
+
+} // namespace
+
+void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options, bool replace)
+{
+    // The same atomic path as a built bank: a run that fails or is stopped leaves no half-made bank behind.
+    banktool::writeAtomically(path, key, replace, [&](Database &db) { fillSynthBank(db, options); });
 }
 
 } // namespace bank

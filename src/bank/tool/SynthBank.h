@@ -18,8 +18,10 @@ struct SynthOptions
     quint32 seed = 20261213;
 };
 
-// Writes a new encrypted bank at path; throws DbError, and refuses a path that exists.
-void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options = SynthOptions());
+// Writes a new encrypted bank at path, as a built bank is written; throws DbError, and refuses a path that exists
+// unless `replace`.
+void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options = SynthOptions(),
+                    bool replace = false);
 
 // The chapter code of leaf `index` (0-based) and the id of point `index`, as the generator names them.
 QString synthLeafCode(const SynthOptions &options, int index);

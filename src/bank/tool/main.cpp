@@ -4,13 +4,13 @@
 #include "bank/Backup.h"
 #include "bank/Restore.h"
 #include "bank/BankSettings.h"
-#include "bank/tool/BankSource.h"
 #include "bank/Database.h"
+#include "bank/tool/BankBuilder.h"
+#include "bank/tool/BankSource.h"
 #include "bank/tool/SynthBank.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <cstdio>
 
@@ -36,14 +36,13 @@ int usage()
     return 2;
 }
 
-// The bank's key, from the same setting the program reads: bank.ini beside the bank unless named.
+// The bank's key, read as the program reads it: from bank.ini beside the bank unless a settings file is named.
 QByteArray keyFor(const QString &bankFile, const QString &settingsFile)
 {
-    const QString ini =
-        settingsFile.isEmpty() ? QFileInfo(bankFile).absolutePath() + QStringLiteral("/bank.ini") : settingsFile;
+    const QString ini = settingsFile.isEmpty() ? bank::settingsFileBeside(bankFile) : settingsFile;
     if (!QFileInfo::exists(ini))
         throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("no key setting: %1 is missing").arg(ini));
-    const QByteArray key = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("password")).toString().toUtf8();
+    const QByteArray key = bank::readBankKey(ini);
     if (key.isEmpty())
         throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("%1 has no password").arg(ini));
     return key;
@@ -135,13 +134,7 @@ int main(int argc, char **argv)
                 options.questions = questions.toInt();
             if (options.questions <= 0)
                 return usage();
-            if (QFileInfo::exists(args.at(0)) && !force) {
-                say(QStringLiteral("%1 exists; it is left as it is (use --force to replace it)").arg(args.at(0)));
-                return 1;
-            }
-            const QByteArray key = keyFor(args.at(0), settings);
-            QFile::remove(args.at(0));
-            bank::writeSynthBank(args.at(0), key, options);
+            bank::writeSynthBank(args.at(0), keyFor(args.at(0), settings), options, force);
             return 0;
         }
         if (command == QLatin1String("check") && args.size() == 1) {

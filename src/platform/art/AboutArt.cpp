@@ -1,3 +1,4 @@
+#include "platform/Product.h"
 #include "platform/art/ArtPaint.h"
 #include "platform/art/ArtPainters.h"
 
@@ -9,8 +10,6 @@
 namespace art {
 
 namespace {
-
-const QString productName = QStringLiteral("安全工程师职业资格考试学习系统");
 
 // A shield with a tick: safety, and a passed exam. The menu title and the about box share nothing else, so it is
 // drawn only here.
@@ -77,7 +76,7 @@ void paintAbout(QPainter &p, QSize size)
 
     const QFont nameFont = heiFont(20, true);
     const qreal nameX = 68;
-    const QPainterPath name = textPath(nameFont, productName, nameX, 44);
+    const QPainterPath name = textPath(nameFont, product::name(), nameX, 44);
     drawSoftShadow(p, name, QPointF(1, 2), 3, QColor(0, 0, 0, 110));
     p.fillPath(name, Qt::white);
 

@@ -1,5 +1,7 @@
 #include "platform/art/ArtPaint.h"
 
+#include "platform/Fonts.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,7 +13,7 @@ namespace art {
 
 QFont songFont(int pixelSize)
 {
-    QFont f(QString::fromLatin1(songFamily));
+    QFont f(QLatin1String(fonts::songFamily));
     f.setPixelSize(pixelSize);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
@@ -19,7 +21,7 @@ QFont songFont(int pixelSize)
 
 QFont heiFont(int pixelSize, bool bold)
 {
-    QFont f(QString::fromLatin1(heiFamily));
+    QFont f(QLatin1String(fonts::heiFamily));
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);
@@ -30,7 +32,7 @@ QStringList missingFonts()
 {
     QStringList missing;
     const QStringList families = QFontDatabase::families();
-    for (const char *family : {songFamily, heiFamily}) {
+    for (const char *family : {fonts::songFamily, fonts::heiFamily}) {
         if (!families.contains(QString::fromLatin1(family), Qt::CaseInsensitive))
             missing << QString::fromLatin1(family);
     }

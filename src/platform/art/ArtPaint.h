@@ -31,14 +31,12 @@ inline constexpr QRgb red = qRgb(200, 70, 62);     // wrong answers, errors
 inline constexpr QRgb amber = qRgb(240, 164, 40);  // warnings, the emblem
 } // namespace palette
 
-inline constexpr const char *songFamily = "AR PL UMing CN";
-inline constexpr const char *heiFamily = "WenQuanYi Zen Hei";
-
-// Fonts by pixel size, so a picture looks the same whatever the screen's DPI is when it is drawn.
+// The program's fonts (platform/Fonts.h) by pixel size, so a picture looks the same whatever the screen's DPI is
+// when it is drawn.
 QFont songFont(int pixelSize);
 QFont heiFont(int pixelSize, bool bold = false);
 
-// The families above that this system does not have; Qt would silently draw with another font.
+// The program's font families that this system does not have; Qt would silently draw with another font.
 QStringList missingFonts();
 
 QColor mix(const QColor &a, const QColor &b, qreal t);

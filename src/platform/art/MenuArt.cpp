@@ -1,3 +1,4 @@
+#include "platform/Product.h"
 #include "platform/art/ArtPaint.h"
 #include "platform/art/ArtPainters.h"
 
@@ -13,8 +14,6 @@
 namespace art {
 
 namespace {
-
-const QString productName = QStringLiteral("安全工程师职业资格考试学习系统");
 
 // A gentle wave across the width, closed along the bottom edge.
 QPainterPath wave(qreal width, qreal height, qreal level, qreal amplitude, qreal phase, qreal periods)
@@ -75,13 +74,13 @@ void paintMenuTitle(QPainter &p, QSize size)
 
     // The largest size that leaves a margin for the outline and the shadow.
     int pixels = int(h * 0.66);
-    while (pixels > 12 && textWidth(heiFont(pixels, true), productName) > w - 24)
+    while (pixels > 12 && textWidth(heiFont(pixels, true), product::name()) > w - 24)
         --pixels;
     const QFont font = heiFont(pixels, true);
     const QFontMetricsF metrics(font);
-    const qreal x = (w - textWidth(font, productName)) / 2;
+    const qreal x = (w - textWidth(font, product::name())) / 2;
     const qreal baseline = (h - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent() - 2;
-    const QPainterPath text = textPath(font, productName, x, baseline);
+    const QPainterPath text = textPath(font, product::name(), x, baseline);
 
     drawSoftShadow(p, text, QPointF(2, 4), 6, QColor(10, 30, 60, 110));
 

@@ -1,5 +1,6 @@
 #include "platform/shell/Application.h"
 
+#include "platform/Fonts.h"
 #include "platform/shell/Dialogs.h"
 
 #include <QFont>
@@ -69,10 +70,10 @@ void Application::reportError(const std::exception *error)
 
 void Application::setUpChinese(QApplication &app)
 {
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
-    QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"));
-    QFont::insertSubstitution(QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei"));
-    QFont font(QStringLiteral("宋体"));
+    QFont::insertSubstitution(fonts::songName(), QLatin1String(fonts::songFamily));
+    QFont::insertSubstitution(fonts::songLatinName(), QLatin1String(fonts::songFamily));
+    QFont::insertSubstitution(fonts::heiName(), QLatin1String(fonts::heiFamily));
+    QFont font(fonts::songName());
     font.setPixelSize(14);
     app.setFont(font);
 
