@@ -1,12 +1,15 @@
 #include "app/Program.h"
 
 #include "platform/shell/Dialogs.h"
+#include "app/BankNotices.h"
 #include "app/MenuFile.h"
 #include "bank/TDM1.h"
 #include "ui/Pictures.h"
 #include "ui/TFrmDlg.h"
 #include "ui/TFrmProgress.h"
 #include "app/TFrmStart.h"
+
+#include <QTimer>
 
 namespace app {
 
@@ -34,9 +37,11 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
     auto program = std::make_unique<Program>();
     program->dm = std::make_unique<bank::TDM1>(appPath);
     if (!program->dm->DbConnected) {
+        QString text = QStringLiteral("无法连接数据库！");
+        if (program->dm->ConnectCause == bank::TDM1::ConnectFailure::ReadOnly)
+            text += QLatin1Char('\n') + ReadOnlyBankText();
         program->dm.reset();
-        shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
-                                QStringLiteral("无法连接数据库！"));
+        shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"), text);
         return nullptr;
     }
     program->start = std::make_unique<TFrmStart>(*program->dm, menu);
@@ -46,6 +51,9 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
     ui::setFrmProgress(program->progress.get());
     program->dlg = std::make_unique<ui::TFrmDlg>();
     ui::setFrmDlg(program->dlg.get());
+    // Once the menu is on the screen: what opening the bank found beside it.
+    QTimer::singleShot(0, program->start.get(),
+                       [dm = program->dm.get(), start = program->start.get()] { ShowBankNotices(*dm, start); });
     return program;
 }
 

@@ -1,8 +1,9 @@
 #include "bank/tool/BankBuilder.h"
 
+#include "bank/BankFiles.h"
 #include "bank/Database.h"
-#include "platform/rtf/RtfWriter.h"
 #include "bank/Schema.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,19 +103,20 @@ QString temporaryBeside(const QString &out)
 void prepareTarget(const QString &out, bool replace)
 {
     if (QFileInfo::exists(out) && !replace)
-        throw bank::DbError(bank::DbCode::CantOpen,
-                            QStringLiteral("%1 exists; it is left as it is (use --force to replace it)").arg(out));
+        throw bank::FileError(bank::FileError::Kind::Other, out,
+                              QStringLiteral("exists; it is left as it is (use --force to replace it)"));
     for (const QString &suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(temporaryBeside(out) + suffix);
 }
 
+// An upgrade file is nobody's bank: it simply takes the place of an older one.
 void moveIntoPlace(const QString &temp, const QString &out)
 {
     if (QFileInfo::exists(out) && !QFile::remove(out))
-        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("cannot replace %1").arg(out));
+        throw bank::FileError(bank::FileError::Kind::ReadOnly, out, QStringLiteral("cannot replace it"));
     if (!QFile::rename(temp, out))
-        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("cannot write %1").arg(out));
+        throw bank::FileError(bank::FileError::Kind::Other, out, QStringLiteral("cannot write it"));
 }
 
 // Leaves a single file behind: no write-ahead log beside it.
@@ -124,9 +126,17 @@ void finish(Database &db)
     db.close();
 }
 
+enum class Target
+{
+    Bank,
+    UpgradeFile
+};
+
 // Builds a new database file beside `out` with `fill` in one transaction and moves it into place only when
-// complete, so a failed build never leaves half a bank where a bank is expected.
-template <typename Fill> void writeAtomically(const QString &out, const QByteArray &key, bool replace, Fill fill)
+// complete, so a failed build never leaves half a bank where a bank is expected. A bank is only replaced while
+// no program has it open, and the old bank's journal never meets the new file.
+template <typename Fill>
+void writeAtomically(const QString &out, const QByteArray &key, bool replace, Target target, Fill fill)
 {
     prepareTarget(out, replace);
     const QString temp = temporaryBeside(out);
@@ -138,7 +148,10 @@ template <typename Fill> void writeAtomically(const QString &out, const QByteArr
         fill(db);
         tx.commit();
         finish(db);
-        moveIntoPlace(temp, out);
+        if (target == Target::Bank)
+            bank::BankFiles::replaceBank(temp, out);
+        else
+            moveIntoPlace(temp, out);
     } catch (...) {
         QFile::remove(temp);
         throw;
@@ -149,7 +162,7 @@ template <typename Fill> void writeAtomically(const QString &out, const QByteArr
 
 void buildBank(const BankSource &source, const QString &out, const QByteArray &key, const QDate &buildDay, bool replace)
 {
-    writeAtomically(out, key, replace, [&](Database &db) {
+    writeAtomically(out, key, replace, Target::Bank, [&](Database &db) {
         writeContent(db, source, true);
         Statement stem(db, QStringLiteral("INSERT INTO tab_title (A1,a15) VALUES (?,?)"));
         for (const Stem &s : source.stems)
@@ -171,10 +184,11 @@ void buildBank(const BankSource &source, const QString &out, const QByteArray &k
 
 void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace)
 {
-    writeAtomically(out, QByteArray(), replace, [&](Database &db) {
+    writeAtomically(out, QByteArray(), replace, Target::UpgradeFile, [&](Database &db) {
         // The same tables as a bank, so every row is copied whole; only those an upgrade carries are kept.
-        static const QStringList carried = {QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"), QStringLiteral("tab_exer"),
-                                            QStringLiteral("tab_answ"), QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc")};
+        static const QStringList carried = {QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"),
+                                            QStringLiteral("tab_exer"), QStringLiteral("tab_answ"),
+                                            QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc")};
         for (const QString &table : bank::Schema::fixedTableNames())
             if (!carried.contains(table))
                 db.exec(QStringLiteral("DROP TABLE %1").arg(bank::quoteIdentifier(table)));

@@ -1,9 +1,10 @@
 // examdesk-bank: compiles bank sources into banks and upgrade files, makes the synthetic benchmark bank, and
 // checks a bank.
-#include "bank/tool/BankBuilder.h"
+#include "bank/BankFiles.h"
 #include "bank/BankSettings.h"
-#include "bank/tool/BankSource.h"
 #include "bank/Database.h"
+#include "bank/tool/BankBuilder.h"
+#include "bank/tool/BankSource.h"
 #include "bank/tool/SynthBank.h"
 
 #include <QCoreApplication>
@@ -36,10 +37,10 @@ QByteArray keyFor(const QString &bankFile, const QString &settingsFile)
     const QString ini =
         settingsFile.isEmpty() ? QFileInfo(bankFile).absolutePath() + QStringLiteral("/bank.ini") : settingsFile;
     if (!QFileInfo::exists(ini))
-        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("no key setting: %1 is missing").arg(ini));
+        throw bank::FileError(bank::FileError::Kind::Missing, ini, QStringLiteral("no key setting"));
     const QByteArray key = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("password")).toString().toUtf8();
     if (key.isEmpty())
-        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("%1 has no password").arg(ini));
+        throw bank::FileError(bank::FileError::Kind::Other, ini, QStringLiteral("has no password"));
     return key;
 }
 
@@ -100,13 +101,28 @@ int main(int argc, char **argv)
                 return 1;
             }
             const QByteArray key = keyFor(args.at(0), settings);
-            QFile::remove(args.at(0));
-            bank::writeSynthBank(args.at(0), key, options);
+            // Written beside the bank and put in its place in one step, only while no program has it open.
+            const QString temp = args.at(0) + QStringLiteral(".building");
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(temp + suffix);
+            try {
+                bank::writeSynthBank(temp, key, options);
+                bank::BankFiles::replaceBank(temp, args.at(0));
+            } catch (...) {
+                QFile::remove(temp);
+                throw;
+            }
             return 0;
         }
         if (command == QLatin1String("check") && args.size() == 1) {
+            // Read-only: a check writes no file of the bank, and reads no journal that was not written for it.
             bank::Database db;
-            db.open(args.at(0), plain ? QByteArray() : keyFor(args.at(0), settings));
+            db.open(args.at(0), plain ? QByteArray() : keyFor(args.at(0), settings),
+                    bank::Database::OpenMode::ReadOnly);
+            if (!db.foreignJournal().isEmpty())
+                say(QStringLiteral("%1 was not written for this bank and was left unread; the program sets it aside "
+                                   "when it next opens the bank")
+                        .arg(db.foreignJournal()));
             const QStringList problems = banktool::checkBank(db);
             for (const QString &problem : problems)
                 say(problem);
@@ -119,6 +135,9 @@ int main(int argc, char **argv)
         return 1;
     } catch (const bank::DbError &e) {
         say(QStringLiteral("error %1: %2").arg(e.code()).arg(e.message()));
+        return 1;
+    } catch (const bank::FileError &e) {
+        say(QStringLiteral("%1: %2").arg(e.path(), e.message()));
         return 1;
     } catch (const std::exception &e) {
         say(QString::fromLocal8Bit(e.what()));
