@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef Q_OS_UNIX
@@ -182,6 +183,10 @@ bool BankLock::open()
     m_created = m_createFile && !QFileInfo::exists(m_path);
     m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (m_createFile ? O_CREAT : 0), 0644);
     m_writable = m_fd >= 0;
+    struct stat bank = {};
+    if (m_created && m_fd >= 0 && ::stat(nativeName(m_bank).constData(), &bank) == 0)
+        ::fchmod(m_fd, bank.st_mode & 0666); // whoever may write the bank may take its lock
+
     if (m_fd < 0) {
         m_created = false;
         // A run file that cannot be written can still carry a shared lock and be read.

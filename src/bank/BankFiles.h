@@ -89,6 +89,7 @@ public:
 private:
     bool open();
 
+    QString m_bank;
     QString m_path;
     bool m_createFile = true;
     int m_fd = -1;
