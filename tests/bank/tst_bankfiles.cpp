@@ -562,6 +562,22 @@ private slots:
         QCOMPARE(Files::of(path).checksums(), before);
     }
 
+    // A bank cut short is refused as damaged, and opening it writes nothing into it.
+    void damagedBankIsRefusedAsDamaged()
+    {
+        TestBank bank;
+        {
+            TDM1 dm(bank.appPath());
+        }
+        QFile file(bank.bankPath());
+        QVERIFY(file.resize(1500)); // the first page and part of the second
+        const QStringList before = Files::of(bank.bankPath()).checksums();
+        TDM1 dm(bank.appPath());
+        QVERIFY(!dm.DbConnected);
+        QCOMPARE(dm.ConnectCause, TDM1::ConnectFailure::Damaged);
+        QCOMPARE(Files::of(bank.bankPath()).checksums(), before);
+    }
+
     // After an unclean shutdown the bank is checked in the background; damage found stops all recording.
     void quickCheckFindsDamageAndRecordingStops()
     {
