@@ -126,18 +126,18 @@ bool canWrite(const QString &bank)
            ::access(nativeName(QFileInfo(bank).absolutePath()).constData(), W_OK) == 0;
 }
 
-QString setJournalAside(const QString &bank, const QString &why, const QDateTime &when)
+QString setJournalAside(const QString &bank, const QString &why, int which, const QDateTime &when)
 {
     const QString stamp = QLatin1Char('.') + why + QLatin1Char('-') + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString moved;
     // The index goes with its journal: it describes that journal's pages and nothing else.
-    if (QFileInfo::exists(walPath(bank))) {
+    if ((which & WriteAheadJournal) && QFileInfo::exists(walPath(bank))) {
         moved = freeName(walPath(bank) + stamp);
         moveAside(walPath(bank), moved);
         if (QFileInfo::exists(shmPath(bank)))
             moveAside(shmPath(bank), freeName(shmPath(bank) + stamp));
     }
-    if (QFileInfo::exists(rollbackJournalPath(bank))) {
+    if ((which & RollbackJournal) && QFileInfo::exists(rollbackJournalPath(bank))) {
         const QString to = freeName(rollbackJournalPath(bank) + stamp);
         moveAside(rollbackJournalPath(bank), to);
         if (moved.isEmpty())

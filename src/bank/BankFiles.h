@@ -37,11 +37,19 @@ bool hasBytes(const QString &path);
 // True when the bank file and its folder can both be written (the engine keeps its journal beside the file).
 bool canWrite(const QString &bank);
 
-// Moves the journal files beside a bank (-wal with its -shm, -journal) to dated names, so that the engine never
-// finds them again; `why` names the reason in the new name ("foreign", "replaced"). Returns the new name of the
-// write-ahead journal, or of the rollback journal when there was no write-ahead journal; empty when nothing
-// was there. Throws FileError when a file cannot be moved.
-QString setJournalAside(const QString &bank, const QString &why, const QDateTime &when = QDateTime::currentDateTime());
+enum Journals
+{
+    WriteAheadJournal = 1, // -wal with its -shm
+    RollbackJournal = 2,   // -journal
+    AllJournals = 3
+};
+
+// Moves the journal files beside a bank to dated names, so that the engine never finds them again; `why` names
+// the reason in the new name ("foreign", "replaced"). Returns the new name of the write-ahead journal, or of the
+// rollback journal when no write-ahead journal was moved; empty when nothing was there. Throws FileError when a
+// file cannot be moved.
+QString setJournalAside(const QString &bank, const QString &why, int which = AllJournals,
+                        const QDateTime &when = QDateTime::currentDateTime());
 
 // Puts a newly written file in place of a bank, only while no program or reader has the bank open: the bank's
 // lock is held exclusively meanwhile, the old bank's journal is set aside ("replaced": it belongs to the old

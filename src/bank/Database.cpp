@@ -178,6 +178,9 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
     QString target = path;
     int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (alone && writable) {
+        // This program never writes a rollback journal: one found here belongs to another file.
+        if (rollbackPresent)
+            m_foreignJournal = BankFiles::setJournalAside(path, QStringLiteral("foreign"), BankFiles::RollbackJournal);
         if (walBelongs) {
             // Read through the journal on a connection that cannot write (it never empties the journal into
             // the file when it closes) before a writing one may.
@@ -188,10 +191,11 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
                 walBelongs = false;
             }
         }
-        if (rollbackPresent || (walPresent && !walBelongs)) {
-            m_foreignJournal = BankFiles::setJournalAside(path, QStringLiteral("foreign"));
+        if (walPresent && !walBelongs)
+            m_foreignJournal =
+                BankFiles::setJournalAside(path, QStringLiteral("foreign"), BankFiles::WriteAheadJournal);
+        if (!m_foreignJournal.isEmpty())
             qCWarning(lcBank) << "a journal that does not belong to" << path << "was set aside as" << m_foreignJournal;
-        }
         m_journalReplayed = walBelongs;
     } else if (rollbackPresent || (walPresent && !walBelongs)) {
         // A journal nobody may replay lies beside a bank that is held: a program cannot write it now, and a

@@ -396,6 +396,28 @@ private slots:
         QCOMPARE(integrityOf(dm.ADOCn1), QStringLiteral("ok"));
     }
 
+    // A rollback journal of another file beside the bank's own journal: only the foreign one goes aside.
+    void ownJournalIsKeptBesideAForeignOne()
+    {
+        TestBank bank;
+        const QString path = bank.bankPath();
+        Files killed;
+        {
+            Database db;
+            db.open(path, TestBank::key());
+            answer(db, QStringLiteral("Q2"), 7);
+            killed = Files::of(path);
+        }
+        killed.put(path, {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-run")});
+        writeAll(BankFiles::rollbackJournalPath(path), QByteArray(2048, '\x5a'));
+        Database db;
+        db.open(path, TestBank::key());
+        QVERIFY(db.journalReplayed());
+        QVERIFY(db.foreignJournal().contains(QStringLiteral("-journal.foreign-")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT e3 FROM tab_answ WHERE a1='Q2'")).toInt(), 7);
+        QCOMPARE(integrityOf(db), QStringLiteral("ok"));
+    }
+
     // Runs killed at random moments, the journal emptied often, and then what a candidate might do before the
     // next start: nothing, put back an older copy of the bank, or put a rebuilt bank in its place. No round may
     // leave a damaged bank or lose a committed answer of the bank's own run. EXAMDESK_KILL_ROUNDS sets the
