@@ -3,6 +3,7 @@
 #include "app/WindowHooks.h"
 
 #include "platform/shell/Dialogs.h"
+#include "app/BankNotices.h"
 #include "app/MenuFile.h"
 #include "app/Startup.h"
 #include "bank/TDM1.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+
+#include <QTimer>
 
 namespace app {
 
@@ -64,6 +67,9 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
     ui::setFrmProgress(program->progress.get());
     program->dlg = std::make_unique<ui::TFrmDlg>();
     ui::setFrmDlg(program->dlg.get());
+    // Once the menu is on the screen: what opening the bank found beside it.
+    QTimer::singleShot(0, program->start.get(),
+                       [dm = program->dm.get(), start = program->start.get()] { ShowBankNotices(*dm, start); });
     return program;
 }
 

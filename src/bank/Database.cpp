@@ -1,173 +1,95 @@
 #include "bank/Database.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <QUuid>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace bank {
 
+Q_LOGGING_CATEGORY(lcBank, "examdesk.bank")
+
 namespace {
 
-QVariant columnValue(sqlite3_stmt *stmt, int column)
+// A lock held by another connection is waited for this long before a statement gives up with "busy": the bank
+// tool or a second reader never turns into an instant failure.
+constexpr int kBusyTimeoutMs = 5000;
+// Emptying the journal while the program runs never waits long for a reader: it is simply tried again later.
+constexpr int kCheckpointWaitMs = 200;
+
+// The bank file alone, read-only: the engine opens no journal, no index and takes no lock.
+QString fileAloneUri(const QString &path)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT: {
-        auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()) +
+           QStringLiteral("?immutable=1");
+}
+
+struct HandleCloser
+{
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+using Handle = std::unique_ptr<sqlite3, HandleCloser>;
+
+[[noreturn]] void failOn(sqlite3 *db, int rc)
+{
+    const int code = db ? (sqlite3_extended_errcode(db) & 0xff) : rc;
+    throw DbError(code ? code : rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
+}
+
+Handle connectTo(const QString &target, const QByteArray &key, int flags)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, flags, nullptr);
+    Handle db(raw);
+    if (rc != SQLITE_OK)
+        failOn(raw, rc);
+    sqlite3_extended_result_codes(raw, 0);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    if (!key.isEmpty() && sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK)
+        failOn(raw, sqlite3_errcode(raw));
+    return db;
+}
+
+// Runs one statement and returns its first value. The engine only finds out that a key is wrong when it first
+// reads a page, so this is also the key check.
+QVariant firstValue(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        failOn(db, rc);
     }
-    case SQLITE_BLOB: {
-        auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+    rc = sqlite3_step(stmt);
+    QVariant value;
+    if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3_finalize(stmt);
+        failOn(db, rc);
     }
-    default:
-        return QVariant();
-    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// The table that carries the file's generation (see BankFiles.h). It is not part of the bank's own schema.
+constexpr const char *kGenerationSql = "SELECT generation FROM sys_run";
+constexpr const char *kHasGenerationSql = "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='sys_run'";
+
+// Opens, checks the key and reads the generation; the connection is closed again before this returns.
+QString probe(const QString &target, const QByteArray &key, int flags)
+{
+    const Handle db = connectTo(target, key, flags);
+    firstValue(db.get(), "SELECT count(*) FROM sqlite_master");
+    if (firstValue(db.get(), kHasGenerationSql).toInt() == 0)
+        return QString();
+    return firstValue(db.get(), kGenerationSql).toString();
 }
 
 } // namespace
-
-// ---- Statement ----
-
-Statement::Statement(Database &db, const QString &sql) : m_db(&db)
-{
-    if (!db.isOpen())
-        throw DbError(DbCode::Misuse, QStringLiteral("database is not open"));
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        db.fail(rc);
-    }
-}
-
-Statement::~Statement()
-{
-    sqlite3_finalize(m_stmt);
-}
-
-Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
-{
-    other.m_stmt = nullptr;
-}
-
-Statement &Statement::operator=(Statement &&other) noexcept
-{
-    if (this != &other) {
-        sqlite3_finalize(m_stmt);
-        m_db = other.m_db;
-        m_stmt = other.m_stmt;
-        other.m_stmt = nullptr;
-    }
-    return *this;
-}
-
-Statement &Statement::bind(int index, const QVariant &value)
-{
-    int rc = SQLITE_OK;
-    if (value.isNull() || !value.isValid()) {
-        rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDate:
-            rc = sqlite3_bind_text(m_stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
-            break;
-        case QMetaType::QDateTime: {
-            const QByteArray text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
-        m_db->fail(rc);
-    return *this;
-}
-
-Statement &Statement::bindAll(const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        bind(i + 1, values.at(i));
-    return *this;
-}
-
-int Statement::parameterCount() const
-{
-    return sqlite3_bind_parameter_count(m_stmt);
-}
-
-bool Statement::step()
-{
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    // Take the message before the reset clears it.
-    const int code = sqlite3_extended_errcode(m_db->handle()) & 0xff;
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
-    sqlite3_reset(m_stmt);
-    throw DbError(code ? code : rc, message);
-}
-
-int Statement::exec()
-{
-    while (step()) {
-    }
-    const int changed = sqlite3_changes(m_db->handle());
-    reset();
-    return changed;
-}
-
-void Statement::reset()
-{
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-}
-
-int Statement::columnCount() const
-{
-    return sqlite3_column_count(m_stmt);
-}
-
-QString Statement::columnName(int column) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
-}
-
-QVariant Statement::value(int column) const
-{
-    return columnValue(m_stmt, column);
-}
 
 // ---- Database ----
 
@@ -181,33 +103,36 @@ Database::~Database()
 void Database::open(const QString &path, const QByteArray &key, OpenMode mode)
 {
     close();
+    if (mode == OpenMode::Create) {
+        openCreate(path, key);
+        return;
+    }
     const QFileInfo info(path);
-    if (mode == OpenMode::Existing) {
-        if (!info.exists())
-            throw FileError(FileError::Kind::Missing, path, QStringLiteral("bank file not found"));
-        if (info.size() == 0)
-            throw FileError(FileError::Kind::Empty, path, QStringLiteral("bank file is empty"));
-    } else if (info.exists()) {
-        throw DbError(DbCode::CantOpen, QStringLiteral("file already exists: %1").arg(path));
-    }
-
-    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw DbError(rc, message);
-    }
-    m_path = path;
-    sqlite3_extended_result_codes(m_db, 0);
+    if (!info.exists())
+        throw FileError(FileError::Kind::Missing, path, QStringLiteral("bank file not found"));
+    if (info.size() == 0)
+        throw FileError(FileError::Kind::Empty, path, QStringLiteral("bank file is empty"));
+    if (!info.isReadable())
+        throw FileError(FileError::Kind::Other, path, QStringLiteral("bank file cannot be read"));
     try {
-        if (!key.isEmpty() && sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK)
-            fail(sqlite3_errcode(m_db));
-        // The engine only finds out that a key is wrong when it first reads a page.
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        // Write-ahead logging with full sync: every committed answer survives a crash or a power cut, and a
-        // commit costs a fraction of a rollback journal's.
+        openBank(path, key, mode == OpenMode::Existing);
+    } catch (...) {
+        // A refused open leaves nothing behind, not even the run file it made.
+        const bool removeRunFile = m_lock && m_lock->createdFile() && m_lock->isExclusive();
+        close();
+        if (removeRunFile)
+            QFile::remove(BankFiles::runPath(path));
+        throw;
+    }
+}
+
+void Database::openCreate(const QString &path, const QByteArray &key)
+{
+    if (QFileInfo::exists(path))
+        throw FileError(FileError::Kind::Other, path, QStringLiteral("file already exists"));
+    m_db = connectTo(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).release();
+    m_path = path;
+    try {
         scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
         execScript(QStringLiteral("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF"));
     } catch (...) {
@@ -216,18 +141,213 @@ void Database::open(const QString &path, const QByteArray &key, OpenMode mode)
     }
 }
 
-void Database::close()
+void Database::openBank(const QString &path, const QByteArray &key, bool writable)
+{
+    m_path = path;
+    m_lock = std::make_unique<BankLock>(path, writable);
+    const BankLock::Result exclusive = m_lock->tryLock(BankLock::Mode::Exclusive);
+    const bool alone = exclusive == BankLock::Result::Locked;
+    if (!alone && m_lock->tryLock(BankLock::Mode::Shared) == BankLock::Result::Held)
+        throw DbError(DbCode::Busy, QStringLiteral("the bank tool is replacing this bank"));
+
+    const QString wal = BankFiles::walPath(path);
+    const bool walPresent = BankFiles::hasBytes(wal);
+    const bool rollbackPresent = BankFiles::hasBytes(BankFiles::rollbackJournalPath(path));
+    const bool cannotWrite = !BankFiles::canWrite(path) || exclusive == BankLock::Result::Unavailable;
+
+    // With a journal beside it, the key is tried on the bank file alone, so that a refused key leaves every file
+    // as it was; the file's generation then tells whether the journal belongs to it. Another program may be
+    // emptying its journal into the file this moment: then the file is read as the engine reads a live bank.
+    // Without a journal, the connection that is kept checks the key: a refused one has nothing to write.
+    QString generation;
+    if (walPresent || rollbackPresent || (writable && cannotWrite)) {
+        try {
+            generation = probe(fileAloneUri(path), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        } catch (const DbError &) {
+            if (alone || !m_lock->isLocked())
+                throw;
+            generation = probe(path, key, SQLITE_OPEN_READONLY);
+        }
+    }
+    if (writable && cannotWrite)
+        throw FileError(FileError::Kind::ReadOnly, path,
+                        QStringLiteral("the bank file or its folder cannot be written"));
+
+    bool walBelongs =
+        walPresent && RunMark::read(*m_lock).accepts(BankFiles::salt(path), generation, BankFiles::journalSalt(path));
+    QString target = path;
+    int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (alone && writable) {
+        // This program never writes a rollback journal: one found here belongs to another file.
+        if (rollbackPresent)
+            m_foreignJournal = BankFiles::setJournalAside(path, QStringLiteral("foreign"), BankFiles::RollbackJournal);
+        if (walBelongs) {
+            // Read through the journal on a connection that cannot write (it never empties the journal into
+            // the file when it closes) before a writing one may.
+            try {
+                probe(path, key, SQLITE_OPEN_READONLY);
+            } catch (const DbError &e) {
+                qCWarning(lcBank) << "the bank's own journal cannot be read; it is set aside:" << e.what();
+                walBelongs = false;
+            }
+        }
+        if (walPresent && !walBelongs)
+            m_foreignJournal =
+                BankFiles::setJournalAside(path, QStringLiteral("foreign"), BankFiles::WriteAheadJournal);
+        if (!m_foreignJournal.isEmpty())
+            qCWarning(lcBank) << "a journal that does not belong to" << path << "was set aside as" << m_foreignJournal;
+        m_journalReplayed = walBelongs;
+    } else if (rollbackPresent || (walPresent && !walBelongs)) {
+        // A journal nobody may replay lies beside a bank that is held: a program cannot write it now, and a
+        // reader reads the file alone and leaves the journal where it is.
+        if (writable)
+            throw DbError(DbCode::Busy,
+                          QStringLiteral("a journal of another file lies beside the bank while it is in use"));
+        m_foreignJournal = rollbackPresent ? BankFiles::rollbackJournalPath(path) : wal;
+        target = fileAloneUri(path);
+        flags |= SQLITE_OPEN_URI;
+    } else if (!writable) {
+        // A reader reads through a journal that belongs to the file (in memory: the files stay as they are);
+        // without one it reads the file alone, since a read-only connection would make the journal it expects.
+        m_journalReplayed = alone && walPresent;
+        if (!walPresent) {
+            target = fileAloneUri(path);
+            flags |= SQLITE_OPEN_URI;
+        }
+    }
+
+    m_db = connectTo(target, key, flags).release();
+    m_readOnly = !writable;
+    firstValue(m_db, "SELECT count(*) FROM sqlite_master");
+    if (!writable) {
+        execScript(QStringLiteral("PRAGMA query_only=ON"));
+        if (m_lock->isExclusive())
+            m_lock->tryLock(BankLock::Mode::Shared);
+        return;
+    }
+    // Write-ahead logging with full sync: every committed answer survives a crash or a power cut, and a commit
+    // costs a fraction of a rollback journal's. The journal is emptied by this class, never by the engine on its
+    // own, so that the file's generation is renewed each time (see renewGeneration).
+    scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+    execScript(QStringLiteral("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF"));
+    sqlite3_wal_hook(m_db, &Database::walHook, this);
+    m_checkpointing = true;
+    try {
+        renewGeneration();
+    } catch (...) {
+        m_checkpointing = false;
+        throw;
+    }
+    m_checkpointing = false;
+    if (m_lock->isExclusive())
+        m_lock->tryLock(BankLock::Mode::Shared);
+}
+
+int Database::walHook(void *self, sqlite3 *, const char *, int pages)
+{
+    static_cast<Database *>(self)->m_journalPages = pages;
+    return SQLITE_OK;
+}
+
+void Database::renewGeneration()
+{
+    // The new generation goes into the file together with everything the journal holds, and until the journal is
+    // empty the run file names every generation the file may hold: a copy of the file taken before this
+    // checkpoint then never takes a journal written after it. Each step that touches the run file holds the
+    // engine's write lock, which orders the writers of all processes.
+    const QByteArray fileSalt = BankFiles::salt(m_path);
+    const QString next = QUuid::createUuid().toString(QUuid::Id128);
+    {
+        Transaction tx(*this);
+        execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS sys_run (generation TEXT NOT NULL, restarts INTEGER)"));
+        const QString current = scalar(QLatin1String(kGenerationSql)).toString();
+        RunMark mark = RunMark::read(*m_lock);
+        if (mark.salt != fileSalt)
+            mark = RunMark{fileSalt, {}, {}};
+        if (!current.isEmpty() && !mark.generations.contains(current))
+            mark.generations << current;
+        const QByteArray journal = BankFiles::journalSalt(m_path);
+        if (!journal.isEmpty() && !mark.journals.contains(journal))
+            mark.journals << journal;
+        mark.generations << next;
+        mark.write(*m_lock);
+        exec(QStringLiteral("DELETE FROM sys_run"));
+        exec(QStringLiteral("INSERT INTO sys_run (generation, restarts) VALUES (?, 0)"), {next});
+        tx.commit();
+    }
+    int logged = -1;
+    int copied = -1;
+    sqlite3_busy_timeout(m_db, kCheckpointWaitMs);
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (rc != SQLITE_OK || logged != 0) {
+        // A reader still uses the journal: the file may hold any generation named, and the run file says so.
+        m_retryAt = m_journalPages + std::max(1, m_journalLimit / 4);
+        qCInfo(lcBank) << "the journal could not be emptied yet:" << sqlite3_errstr(rc);
+        return;
+    }
+    m_journalPages = 0;
+    m_retryAt = 0;
+    // The emptied journal starts afresh with the next write, under a new header salt; one small write makes that
+    // header now, and the run file then names it alone.
+    {
+        Transaction tx(*this);
+        exec(QStringLiteral("UPDATE sys_run SET restarts = ifnull(restarts, 0) + 1"));
+        tx.commit();
+    }
+    Transaction tx(*this);
+    if (scalar(QLatin1String(kGenerationSql)).toString() == next)
+        RunMark{fileSalt, {next}, {BankFiles::journalSalt(m_path)}}.write(*m_lock);
+    tx.commit();
+}
+
+void Database::checkpointAfterCommit() noexcept
+{
+    if (m_checkpointing || m_readOnly || m_writesBlocked || !m_db || !m_lock || m_depth > 0 ||
+        m_journalPages < std::max(m_journalLimit, m_retryAt) || !sqlite3_get_autocommit(m_db))
+        return;
+    for (sqlite3_stmt *stmt = sqlite3_next_stmt(m_db, nullptr); stmt; stmt = sqlite3_next_stmt(m_db, stmt))
+        if (sqlite3_stmt_busy(stmt))
+            return; // a statement still reads: the journal cannot be emptied under it
+    m_checkpointing = true;
+    try {
+        renewGeneration();
+    } catch (const std::exception &e) {
+        m_retryAt = m_journalPages + std::max(1, m_journalLimit / 4);
+        qCWarning(lcBank) << "emptying the journal failed:" << e.what();
+    }
+    m_checkpointing = false;
+}
+
+void Database::blockWrites()
 {
     if (!m_db)
+        return;
+    execScript(QStringLiteral("PRAGMA query_only=ON"));
+    m_writesBlocked = true;
+}
+
+void Database::close()
+{
+    if (!m_db && !m_lock)
         return;
     m_cache.clear();
     m_undo.clear();
     m_undoMarks.clear();
     m_levelIds.clear();
     m_depth = 0;
-    sqlite3_close_v2(m_db);
+    // The last connection empties the journal into the file and removes it; the lock is let go only after that.
+    if (m_db)
+        sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_lock.reset();
     m_path.clear();
+    m_readOnly = false;
+    m_writesBlocked = false;
+    m_journalReplayed = false;
+    m_foreignJournal.clear();
+    m_journalPages = 0;
+    m_retryAt = 0;
 }
 
 void Database::fail(int code) const
@@ -247,6 +367,7 @@ void Database::execScript(const QString &sql)
         sqlite3_free(error);
         throw DbError(rc, message);
     }
+    checkpointAfterCommit();
 }
 
 int Database::exec(const QString &sql, const QVariantList &values)
@@ -292,7 +413,7 @@ QStringList Database::tableNames()
 {
     QStringList names;
     Statement stmt(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
-                                         "'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+                                         "'sqlite\\_%' ESCAPE '\\' AND name <> 'sys_run' ORDER BY name"));
     while (stmt.step())
         names << stmt.value(0).toString();
     return names;
@@ -307,10 +428,10 @@ QStringList Database::columnNames(const QString &table)
     return names;
 }
 
-void Database::onRollback(std::function<void()> undo)
+void Database::onRollback(std::function<void()> undo, std::function<void()> failed)
 {
     if (m_depth > 0)
-        m_undo.push_back(std::move(undo));
+        m_undo.push_back({std::move(undo), std::move(failed)});
 }
 
 void Database::begin()
@@ -333,28 +454,70 @@ void Database::commit()
     --m_depth;
     m_undoMarks.pop_back();
     m_levelIds.pop_back();
-    if (m_depth == 0)
+    if (m_depth == 0) {
         m_undo.clear();
+        checkpointAfterCommit();
+    }
 }
 
-void Database::rollback()
+void Database::rollback() noexcept
 {
+    if (m_depth == 0)
+        return;
     --m_depth;
-    const size_t mark = m_undoMarks.back();
+    const size_t mark = std::min(m_undoMarks.back(), m_undo.size());
     m_undoMarks.pop_back();
     m_levelIds.pop_back();
-    // The database goes back first; the rows held in memory follow in reverse order of their changes.
-    if (sqlite3_get_autocommit(m_db) == 0) {
-        if (m_depth == 0)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        else
-            sqlite3_exec(m_db, QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(m_depth).toUtf8().constData(),
-                         nullptr, nullptr, nullptr);
+
+    // The database goes back first. When the engine has already rolled the whole transaction back by itself
+    // (after an I/O error or a full disk) there is nothing left to roll back.
+    if (m_db && sqlite3_get_autocommit(m_db) == 0) {
+        const QByteArray sql = m_depth == 0 ? QByteArray("ROLLBACK")
+                                            : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(m_depth).toUtf8();
+        char *error = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &error);
+        if (rc != SQLITE_OK) {
+            qCWarning(lcBank) << "rollback failed:" << rc << (error ? error : "");
+            if (m_depth == 0 && sqlite3_get_autocommit(m_db) == 0)
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); // once more, or the next BEGIN fails
+        }
+        sqlite3_free(error);
     }
-    while (m_undo.size() > mark) {
-        auto undo = std::move(m_undo.back());
-        m_undo.pop_back();
-        undo();
+
+    // This level's work is taken out before any of it runs: work registered meanwhile belongs to the enclosing
+    // level, and a rollback reached from inside the work cannot run it twice.
+    std::vector<Undo> work(std::make_move_iterator(m_undo.begin() + qsizetype(mark)),
+                           std::make_move_iterator(m_undo.end()));
+    m_undo.resize(mark);
+    runUndo(work);
+    // What the work read is what the enclosing transaction holds, still uncommitted: if that one rolls back as
+    // well, the same work must run again.
+    if (m_depth > 0)
+        for (Undo &undo : work)
+            m_undo.push_back(std::move(undo));
+}
+
+void Database::runUndo(std::vector<Undo> &work) noexcept
+{
+    // The rows held in memory follow in reverse order of their changes.
+    for (auto it = work.rbegin(); it != work.rend(); ++it) {
+        try {
+            if (it->undo)
+                it->undo();
+            continue;
+        } catch (const std::exception &e) {
+            qCWarning(lcBank) << "undoing in memory after a rollback failed:" << e.what();
+        } catch (...) {
+            qCWarning(lcBank) << "undoing in memory after a rollback failed";
+        }
+        try {
+            if (it->failed)
+                it->failed();
+            else if (m_undoFallback)
+                m_undoFallback();
+        } catch (...) {
+            qCWarning(lcBank) << "giving up the rows that could not be read again failed as well";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/BankFiles.h"
 #include "bank/DbError.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QVariant>
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +17,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace bank {
+
+Q_DECLARE_LOGGING_CATEGORY(lcBank)
 
 class Database;
 
@@ -55,6 +59,12 @@ private:
 
 // A connection to a bank file, opened with its key. A missing or empty file is refused: an empty file
 // opens with any key as an empty database, and writing to it would quietly start a new bank.
+//
+// Opening never lets a connection that might be refused write anything: the key is tried on the bank file alone,
+// without its journal, and a journal is only replayed when the run file says it was written for this very file
+// (see BankFiles.h); one that was not is set aside. While open, the connection holds the bank's lock shared, so
+// the bank tool never replaces a bank in use, and it checkpoints the journal itself (renewing the file's
+// generation each time) rather than letting the engine do it unseen.
 class Database
 {
 public:
@@ -65,15 +75,29 @@ public:
 
     enum class OpenMode
     {
-        Existing,
-        Create
+        Existing, // a bank to read and write: refused with FileError(ReadOnly) when the file or folder is read-only
+        Create,   // a new file (the bank tool, tests); refused when the file exists
+        ReadOnly  // reads a bank without writing any of its files; a foreign journal is left where it is, unread
     };
 
-    // Throws DbError; a wrong key is reported with code 26 (NotADatabase).
+    // Throws FileError (missing, empty, read-only, unreadable) or DbError: a wrong key is code 26 (NotADatabase),
+    // a bank the bank tool is replacing is code 5 (Busy).
     void open(const QString &path, const QByteArray &key, OpenMode mode = OpenMode::Existing);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // What opening found beside the bank. journalReplayed: the bank's own journal of a run that did not end
+    // cleanly was replayed (its answers are kept). foreignJournal: a journal written for another file was set
+    // aside under this name (read-only: it lies here and was not read).
+    bool journalReplayed() const { return m_journalReplayed; }
+    QString foreignJournal() const { return m_foreignJournal; }
+
+    // The journal is emptied into the file once it holds this many pages (and when the connection closes).
+    void setJournalLimit(int pages) { m_journalLimit = pages; }
+    // Refuses every write from now on (engine code 8): for a bank found damaged.
+    void blockWrites();
 
     // Statements without rows; several may be separated by semicolons when no values are bound.
     void execScript(const QString &sql);
@@ -93,26 +117,55 @@ public:
     QStringList tableNames();
     QStringList columnNames(const QString &table);
 
-    // Work to undo in memory when the outermost transaction rolls back (datasets restore their rows).
-    void onRollback(std::function<void()> undo);
+    // Work to undo in memory when the current transaction level rolls back (datasets read their rows again).
+    // Work that throws is logged and its `failed` runs instead (a dataset closes, so it shows no stale rows);
+    // a rollback itself never throws. Work run when a savepoint rolls back stays registered with the enclosing
+    // level, since what it read is still uncommitted.
+    void onRollback(std::function<void()> undo, std::function<void()> failed = {});
+    // Runs when undo work without its own `failed` throws.
+    void setUndoFailureFallback(std::function<void()> fallback) { m_undoFallback = std::move(fallback); }
 
     sqlite3 *handle() const { return m_db; }
     [[noreturn]] void fail(int code) const;
 
 private:
+    friend class Statement;
     friend class Transaction;
+    struct Undo
+    {
+        std::function<void()> undo;
+        std::function<void()> failed;
+    };
+
     void begin();
     void commit();
-    void rollback();
+    void rollback() noexcept;
+    void runUndo(std::vector<Undo> &work) noexcept;
+
+    void openCreate(const QString &path, const QByteArray &key);
+    void openBank(const QString &path, const QByteArray &key, bool writable);
+    void renewGeneration();
+    void checkpointAfterCommit() noexcept;
+    static int walHook(void *self, sqlite3 *db, const char *name, int pages);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    bool m_readOnly = false;
+    bool m_writesBlocked = false;
+    bool m_journalReplayed = false;
+    QString m_foreignJournal;
+    std::unique_ptr<BankLock> m_lock;
+    int m_journalLimit = 1000;
+    int m_journalPages = 0;
+    int m_retryAt = 0;
+    bool m_checkpointing = false;
     int m_depth = 0;
     std::vector<size_t> m_undoMarks;
     std::vector<quint64> m_levelIds;
     quint64 m_nextLevelId = 1; // where each open transaction level's undo work starts
     QHash<QString, std::shared_ptr<Statement>> m_cache;
-    std::vector<std::function<void()>> m_undo;
+    std::vector<Undo> m_undo;
+    std::function<void()> m_undoFallback;
 };
 
 // Rolls back unless committed. Nested guards become savepoints of the outer transaction.

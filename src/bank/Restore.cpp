@@ -1,5 +1,7 @@
 #include "bank/Restore.h"
 
+#include "bank/BankFiles.h"
+
 #include "bank/Backup.h"
 #include "bank/Clock.h"
 #include "bank/DbError.h"
@@ -63,10 +65,10 @@ bool prepareCopy(const QString &file, const QByteArray &key, QString *why)
 
 } // namespace
 
-bool bankInUse(const QString &bankFile)
+namespace {
+
+bool engineLocksHeld(const QString &bankFile)
 {
-    if (!QFileInfo(bankFile).isFile())
-        return false;
     // Every connection holds a shared lock on the bank file for as long as it is open (the bank runs with a
     // write-ahead log), and the engine keeps the locks of all connections of this process together. So an
     // exclusive lock taken through the engine's own file layer fails exactly while some connection, here or in
@@ -96,6 +98,22 @@ bool bankInUse(const QString &bankFile)
     sqlite3_close_v2(db);
     return busy;
 }
+
+} // namespace
+
+bool bankInUse(const QString &bankFile)
+{
+    if (!QFileInfo(bankFile).isFile())
+        return false;
+    {
+        // Every program that has the bank open holds its run file's lock.
+        BankLock lock(bankFile, false);
+        if (lock.tryLock(BankLock::Mode::Exclusive) == BankLock::Result::Held)
+            return true;
+    }
+    return engineLocksHeld(bankFile);
+}
+
 
 QString setBankAside(const QString &bankFile, const QDateTime &when)
 {
@@ -167,8 +185,10 @@ RestoreResult restoreBackup(const QString &backupFile, const QString &bankFile, 
         r.reason = why;
         return r;
     }
-    // The copy took a while: a program may have opened the bank meanwhile.
-    if (bankInUse(bankFile)) {
+    // The copy took a while: a program may have opened the bank meanwhile. From here to the end the bank's lock is
+    // ours, so no program opens it while it is being swapped.
+    BankLock lock(bankFile);
+    if (lock.tryLock(BankLock::Mode::Exclusive) == BankLock::Result::Held || engineLocksHeld(bankFile)) {
         removeWithJournals(copy);
         r.status = RestoreResult::Status::InUse;
         r.reason = QStringLiteral("%1 is open in a program; close the program first").arg(bankFile);

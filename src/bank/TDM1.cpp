@@ -4,6 +4,7 @@
 #include "bank/Clock.h"
 #include "bank/Counters.h"
 #include "bank/ProgramValues.h"
+#include "bank/QuickCheck.h"
 #include "bank/Schema.h"
 #include "bank/StudyText.h"
 
@@ -46,26 +47,37 @@ TDM1::TDM1(const QString &appPath, QObject *parent) : QObject(parent)
         if (change != Dataset::Change::Removed)
             Cn1DS_kmmcDataChange();
     });
+    // Rows that could not be read back after a rollback must not stay on show as if they were the bank's.
+    ADOCn1.setUndoFailureFallback([this] { CloseAllDatasets(); });
 
     DataModuleCreate();
 }
 
-TDM1::~TDM1() = default;
+TDM1::~TDM1()
+{
+    m_quickCheck.reset(); // stops a check still running before the connection goes
+}
 
 void TDM1::DataModuleCreate()
 {
     DbConnected = false;
     ConnectCause = ConnectFailure::None;
     ConnectError.clear();
+    JournalReplayed = false;
+    ForeignJournal.clear();
+    BankDamaged = false;
+    m_quickCheck.reset();
+    const QString path = bankPath(pv().AppPath);
     try {
         ADOCn1.close();
-        const QString path = bankPath(pv().AppPath);
         const QByteArray key = bankKey(pv().AppPath);
         if (key.isEmpty())
             throw FileError(FileError::Kind::Missing, pv().AppPath + QLatin1String(Schema::kSettingsFile),
                             QStringLiteral("no bank key setting"));
         ADOCn1.open(path, key);
         DbConnected = true;
+        JournalReplayed = ADOCn1.journalReplayed();
+        ForeignJournal = ADOCn1.foreignJournal();
     } catch (const FileError &e) {
         ConnectError = QString::fromUtf8(e.what());
         const bool setting = e.path().endsWith(QLatin1String(Schema::kSettingsFile));
@@ -98,6 +110,11 @@ void TDM1::DataModuleCreate()
         case DbCode::ReadOnly:
             ConnectCause = ConnectFailure::ReadOnly;
             break;
+        case DbCode::CantOpen:
+        case DbCode::IoError:
+            // The engine names a file it cannot open or write; a folder that cannot be written is the usual cause.
+            ConnectCause = BankFiles::canWrite(path) ? ConnectFailure::Other : ConnectFailure::ReadOnly;
+            break;
         case DbCode::Full:
             ConnectCause = ConnectFailure::DiskFull;
             break;
@@ -109,6 +126,42 @@ void TDM1::DataModuleCreate()
             ConnectCause = ConnectFailure::Other;
         }
     }
+}
+
+void TDM1::StartQuickCheck()
+{
+    if (!DbConnected || m_quickCheck)
+        return;
+    m_quickCheck = std::make_unique<QuickCheck>(ADOCn1.path(), bankKey(pv().AppPath));
+    connect(m_quickCheck.get(), &QuickCheck::finished, this, [this](bool sound, const QString &detail) {
+        if (!sound) {
+            qCWarning(lcBank) << "the quick check found the bank damaged:" << detail;
+            BankDamaged = true;
+            try {
+                ADOCn1.blockWrites();
+            } catch (const DbError &e) {
+                qCWarning(lcBank) << "writes to the damaged bank could not be blocked:" << e.what();
+            }
+        } else if (!detail.isEmpty()) {
+            qCWarning(lcBank) << "the quick check could not run:" << detail;
+        }
+        emit QuickCheckDone(sound);
+    });
+    m_quickCheck->start();
+}
+
+void TDM1::RequireSoundBank() const
+{
+    if (BankDamaged)
+        throw DbError(DbCode::Corrupt, QStringLiteral("the bank is damaged; nothing more is recorded into it"));
+}
+
+void TDM1::CloseAllDatasets()
+{
+    for (Dataset *dataset : {&Cn1Table_kmmc, &Cn1Table_tx, &Cn1Table_rz, &Cn1Table_cj, &Cn1Table_fgmc, &Cn1Table_plan,
+                             &Cn1Query1, &Cn1Query2, &Cn1Query3, &Cn1Query_tm, &Cn1Query_exam, &cn1query_nr, &m_query,
+                             &m_queryDetail, &ADOQ_kl, &ADOQ_kmmc, &ADOQuery3})
+        dataset->close();
 }
 
 void TDM1::SelectTypeTable(int subject)
@@ -398,7 +451,7 @@ void TDM1::DropPaper(const QString &name)
             Cn1Table_cj.remove();
         tx.commit();
     } catch (const std::exception &e) {
-        qWarning("Paper %s was not removed: %s", qUtf8Printable(name), e.what());
+        qCWarning(lcBank) << "a paper could not be removed:" << name << e.what();
     }
 }
 
@@ -421,13 +474,13 @@ void TDM1::AllowZeroLength(const QString &name)
     // The engine takes empty strings in every text column; what is left to check is that the paper table
     // has the columns that receive them.
     if (!Schema::isPaperTableName(name))
-        throw DbError(DbCode::Error, QStringLiteral("not a paper table: %1").arg(name));
+        throw SchemaError(QStringLiteral("not a paper table: %1").arg(name));
     const QStringList columns = ADOCn1.columnNames(name);
     if (columns.isEmpty())
-        throw DbError(DbCode::Error, QStringLiteral("no such table: %1").arg(name));
+        throw SchemaError(QStringLiteral("no such table: %1").arg(name));
     for (const char *column : {"A2", "A14", "E2", "E2_1", "csbs"})
         if (!columns.contains(QLatin1String(column), Qt::CaseInsensitive))
-            throw DbError(DbCode::Error, QStringLiteral("no such column: %1.%2").arg(name, QLatin1String(column)));
+            throw SchemaError(QStringLiteral("no such column: %1.%2").arg(name, QLatin1String(column)));
 }
 
 } // namespace bank

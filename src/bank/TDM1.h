@@ -6,7 +6,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 namespace bank {
+
+class QuickCheck;
 
 // The knowledge-point lists of one recorded answer: the question's point ids, their outline nodes (first six
 // characters) and their chapter headings (first two).
@@ -47,7 +51,7 @@ public:
         Damaged,        // the file is corrupt or truncated
         ReadOnly,       // the file or its folder cannot be written
         DiskFull,
-        Busy,           // another process holds the bank
+        Busy, // the bank tool is replacing the bank
         Other
     };
 
@@ -55,6 +59,18 @@ public:
     bool DbConnected = false;
     ConnectFailure ConnectCause = ConnectFailure::None;
     QString ConnectError; // the engine's or the file system's words, for the log; never holds the key
+
+    // What opening found beside the bank: the bank's own journal of a run that did not end cleanly was replayed
+    // (its answers are kept), or a journal written for another file was set aside under ForeignJournal.
+    bool JournalReplayed = false;
+    QString ForeignJournal;
+
+    // After an unclean shutdown: the engine's quick check on a second connection in the background. Damage found
+    // sets BankDamaged, after which the connection refuses every write, and QuickCheckDone reports it.
+    void StartQuickCheck();
+    bool BankDamaged = false;
+    // Throws DbError (Corrupt) once the bank was found damaged: the recording paths call it first.
+    void RequireSoundBank() const;
 
     Database ADOCn1;
     Database ADOCn2; // an upgrade file
@@ -89,6 +105,14 @@ public:
     void DropPaper(const QString &name);
     int PaperTotal();
     void AllowZeroLength(const QString &name);
+
+signals:
+    void QuickCheckDone(bool sound);
+
+private:
+    void CloseAllDatasets();
+
+    std::unique_ptr<QuickCheck> m_quickCheck;
 };
 
 } // namespace bank

@@ -111,6 +111,7 @@ RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answ
 
 RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
 {
+    dm.RequireSoundBank(); // a bank found damaged takes no more answers
     bank::Transaction tx(dm.ADOCn1);
     try {
         const RecordResult result = answer.isEmpty() ? clearRunMark(questions) : countAnswer(dm, questions, answer);

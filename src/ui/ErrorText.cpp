@@ -113,7 +113,7 @@ QString connectFailureText(bank::TDM1::ConnectFailure cause)
     case F::Damaged:
         return QStringLiteral("题库文件已损坏。");
     case F::ReadOnly:
-        return QStringLiteral("题库文件或它所在的文件夹是只读的。");
+        return QStringLiteral("题库文件或它所在的文件夹是只读的，做题记录无法保存。请检查文件权限。");
     case F::DiskFull:
         return QStringLiteral("磁盘已满。");
     case F::Busy:

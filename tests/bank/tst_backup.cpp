@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(openCode(r.path, QByteArray()), DbCode::NotADatabase);
         QCOMPARE(openCode(r.path, "another-key"), DbCode::NotADatabase);
         Database copy;
-        copy.open(r.path, TestBank::key());
+        copy.open(r.path, TestBank::key(), Database::OpenMode::ReadOnly);
         QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM tab_answ")).toInt(), 4);
         QCOMPARE(copy.scalar(QStringLiteral("SELECT C1_1 FROM tab_kmmc WHERE C1='01'")).toString(),
                  QStringLiteral("科目一提示"));
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(r.status, BackupResult::Status::Taken);
         tx.commit();
         Database copy;
-        copy.open(r.path, TestBank::key());
+        copy.open(r.path, TestBank::key(), Database::OpenMode::ReadOnly);
         QCOMPARE(copy.scalar(QStringLiteral("SELECT a14 FROM tab_answ WHERE a1='Q1'")).toString(),
                  QStringLiteral("committed"));
     }

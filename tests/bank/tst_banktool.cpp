@@ -186,8 +186,8 @@ private slots:
         const BankSource source = loadBankSource(dir.path());
         const QString out = dir.filePath(QStringLiteral("bank.db"));
         writeFile(out, "the candidate's progress");
-        QVERIFY_THROWS_EXCEPTION(bank::DbError, buildBank(source, out, kKey, QDate(2026, 12, 13)));
-        QVERIFY_THROWS_EXCEPTION(bank::DbError, buildUpgrade(source, out, QStringLiteral("UP1")));
+        QVERIFY_THROWS_EXCEPTION(bank::FileError, buildBank(source, out, kKey, QDate(2026, 12, 13)));
+        QVERIFY_THROWS_EXCEPTION(bank::FileError, buildUpgrade(source, out, QStringLiteral("UP1")));
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("the candidate's progress"));
@@ -245,7 +245,7 @@ private slots:
         const QByteArray before = file.readAll();
         file.close();
         // An existing bank is never overwritten unless asked.
-        QVERIFY_THROWS_EXCEPTION(bank::DbError, bank::writeSynthBank(out, kKey, options));
+        QVERIFY_THROWS_EXCEPTION(bank::FileError, bank::writeSynthBank(out, kKey, options));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         file.close();

@@ -1,12 +1,18 @@
 #include "bank/Database.h"
+#include "bank/Dataset.h"
 #include "bank/Schema.h"
+#include "bank/TDM1.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 using namespace bank;
 
@@ -26,6 +32,25 @@ QStringList columnsOf(Database &db, const QString &table)
         columns << column;
     }
     return columns;
+}
+
+// e3 of every question, as the dataset holds it and as the file holds it.
+QStringList progressOf(Dataset &answ)
+{
+    QStringList rows;
+    for (answ.first(); !answ.eof(); answ.next())
+        rows << answ.text(QStringLiteral("a1")) + QLatin1Char('=') + answ.text(QStringLiteral("e3"));
+    return rows;
+}
+
+QStringList progressOf(const TestBank &bank)
+{
+    auto db = bank.openDirect();
+    QStringList rows;
+    Statement stmt(*db, QStringLiteral("SELECT a1, e3 FROM tab_answ ORDER BY rowid"));
+    while (stmt.step())
+        rows << stmt.value(0).toString() + QLatin1Char('=') + stmt.value(1).toString();
+    return rows;
 }
 
 } // namespace
@@ -126,6 +151,136 @@ private slots:
         }
         QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_answ WHERE e3=5")).toInt(), 0);
         QVERIFY(!db->inTransaction());
+    }
+
+    // A savepoint that fails inside a transaction re-reads a dataset as the enclosing transaction holds it; when
+    // that one rolls back too, the dataset must be read again, or it shows rows the file never kept.
+    void outerRollbackAfterAFailedSavepointLeavesDatasetsEqualToTheFile()
+    {
+        TestBank bank;
+        auto db = bank.openDirect();
+        Dataset answ(*db);
+        answ.setTable(QStringLiteral("tab_answ"));
+        answ.open();
+        const QStringList before = progressOf(answ);
+        {
+            Transaction outer(*db);
+            db->exec(QStringLiteral("UPDATE tab_answ SET e3=7 WHERE a1='Q1'")); // not through the dataset
+            try {
+                Transaction inner(*db);
+                QVERIFY(answ.locate(QStringLiteral("a1"), QStringLiteral("Q2")));
+                answ.edit();
+                answ.setValue(QStringLiteral("e3"), 9);
+                answ.post();
+                throw std::runtime_error("the second statement of the answer failed");
+            } catch (const std::runtime_error &) {
+            }
+            QVERIFY(progressOf(answ).contains(QStringLiteral("Q1=7")));
+            QVERIFY(progressOf(answ).contains(QStringLiteral("Q2=")));
+        }
+        QCOMPARE(progressOf(answ), before);
+        QCOMPARE(progressOf(answ), progressOf(bank));
+    }
+
+    void workRegisteredWhileUndoingBelongsToTheOuterLevel()
+    {
+        TestBank bank;
+        auto db = bank.openDirect();
+        QStringList ran;
+        {
+            Transaction outer(*db);
+            {
+                Transaction inner(*db);
+                db->onRollback([&] {
+                    ran << QStringLiteral("inner");
+                    db->onRollback([&] { ran << QStringLiteral("registered while undoing"); });
+                });
+            }
+            QCOMPARE(ran, QStringList{QStringLiteral("inner")});
+        }
+        // The savepoint's own work runs again with the outer level, and what it registered runs there once.
+        QCOMPARE(ran, QStringList({QStringLiteral("inner"), QStringLiteral("inner"),
+                                   QStringLiteral("registered while undoing")}));
+    }
+
+    void undoWorkThatThrowsLeavesTheProgramRunningAndTheBankUnchanged()
+    {
+        TestBank bank;
+        auto db = bank.openDirect();
+        const QStringList before = progressOf(bank);
+        QStringList ran;
+        db->setUndoFailureFallback([&] { ran << QStringLiteral("fallback"); });
+        {
+            Transaction tx(*db);
+            db->exec(QStringLiteral("UPDATE tab_answ SET e3=5"));
+            db->onRollback([&] { ran << QStringLiteral("first"); });
+            db->onRollback([] { throw DbError(DbCode::IoError, QStringLiteral("disk I/O error")); },
+                           [&] { ran << QStringLiteral("given up"); });
+            db->onRollback([] { throw std::runtime_error("no handler of its own"); });
+        } // a throwing destructor would end the program here
+        QCOMPARE(ran, QStringList({QStringLiteral("fallback"), QStringLiteral("given up"), QStringLiteral("first")}));
+        QCOMPARE(progressOf(bank), before);
+        // The connection is usable afterwards.
+        Transaction tx(*db);
+        db->exec(QStringLiteral("UPDATE tab_answ SET e3=1 WHERE a1='Q1'"));
+        tx.commit();
+        QVERIFY(progressOf(bank).contains(QStringLiteral("Q1=1")));
+    }
+
+    // A paper table made and filled in one transaction is gone after its rollback, so its dataset cannot read its
+    // rows back: it is closed rather than left showing rows that are not in the bank.
+    void aDatasetThatCannotBeReadBackIsClosed()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        QVERIFY(dm.DbConnected);
+        {
+            Transaction tx(dm.ADOCn1);
+            dm.ADOCn1.execScript(Schema::paperTableSql(QStringLiteral("tab_exam1")));
+            dm.Cn1Query_exam.setQuery(QStringLiteral("SELECT * FROM tab_exam1"), {}, QStringLiteral("tab_exam1"));
+            dm.Cn1Query_exam.open();
+            dm.Cn1Query_exam.append();
+            dm.Cn1Query_exam.setValue(QStringLiteral("A1"), QStringLiteral("Q1"));
+            dm.Cn1Query_exam.post();
+            QCOMPARE(dm.Cn1Query_exam.recordCount(), 1);
+        }
+        QVERIFY(!dm.Cn1Query_exam.active());
+        QVERIFY(!dm.ADOCn1.tableExists(QStringLiteral("tab_exam1")));
+        dm.Cn1Table_kmmc.open(); // the module goes on working
+        QCOMPARE(dm.Cn1Table_kmmc.recordCount(), 7);
+    }
+
+    // A second connection holding the write lock for a moment makes the first wait, not fail at once.
+    void aBusyBankIsWaitedFor()
+    {
+        TestBank bank;
+        auto db = bank.openDirect();
+        std::atomic<bool> holding{false};
+        std::thread other([&] {
+            auto second = bank.openDirect();
+            Transaction tx(*second);
+            second->exec(QStringLiteral("UPDATE tab_answ SET e3=3 WHERE a1='Q3'"));
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            tx.commit();
+        });
+        while (!holding)
+            std::this_thread::yield();
+        QElapsedTimer waited;
+        waited.start();
+        bool busy = false;
+        try {
+            Transaction tx(*db);
+            db->exec(QStringLiteral("UPDATE tab_answ SET e3=4 WHERE a1='Q4'"));
+            tx.commit();
+        } catch (const DbError &e) {
+            busy = e.code() == DbCode::Busy;
+        }
+        other.join();
+        QVERIFY(!busy);
+        QVERIFY(waited.elapsed() >= 100);
+        QVERIFY(progressOf(bank).contains(QStringLiteral("Q3=3")));
+        QVERIFY(progressOf(bank).contains(QStringLiteral("Q4=4")));
     }
 
     void paperTableNamesAreChecked_data()

@@ -416,8 +416,8 @@ private slots:
         dm.ADOCn1.execScript(Schema::paperTableSql(QStringLiteral("tab_exam4")));
         dm.AllowZeroLength(QStringLiteral("tab_exam4"));
         dm.ADOCn1.execScript(QStringLiteral("CREATE TABLE tab_exam5 (A1 TEXT, A2 TEXT)"));
-        QVERIFY_THROWS_EXCEPTION(DbError, dm.AllowZeroLength(QStringLiteral("tab_exam5")));
-        QVERIFY_THROWS_EXCEPTION(DbError, dm.AllowZeroLength(QStringLiteral("tab_answ")));
+        QVERIFY_THROWS_EXCEPTION(SchemaError, dm.AllowZeroLength(QStringLiteral("tab_exam5")));
+        QVERIFY_THROWS_EXCEPTION(SchemaError, dm.AllowZeroLength(QStringLiteral("tab_answ")));
     }
 };
 

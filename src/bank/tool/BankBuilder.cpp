@@ -1,5 +1,6 @@
 #include "bank/tool/BankBuilder.h"
 
+#include "bank/BankFiles.h"
 #include "bank/Database.h"
 #include "bank/Schema.h"
 #include "platform/rtf/RtfWriter.h"
@@ -102,19 +103,20 @@ QString temporaryBeside(const QString &out)
 void prepareTarget(const QString &out, bool replace)
 {
     if (QFileInfo::exists(out) && !replace)
-        throw bank::DbError(bank::DbCode::CantOpen,
-                            QStringLiteral("%1 exists; it is left as it is (use --force to replace it)").arg(out));
+        throw bank::FileError(bank::FileError::Kind::Other, out,
+                              QStringLiteral("exists; it is left as it is (use --force to replace it)"));
     for (const QString &suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(temporaryBeside(out) + suffix);
 }
 
+// An upgrade file is nobody's bank: it simply takes the place of an older one.
 void moveIntoPlace(const QString &temp, const QString &out)
 {
     if (QFileInfo::exists(out) && !QFile::remove(out))
-        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("cannot replace %1").arg(out));
+        throw bank::FileError(bank::FileError::Kind::ReadOnly, out, QStringLiteral("cannot replace it"));
     if (!QFile::rename(temp, out))
-        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("cannot write %1").arg(out));
+        throw bank::FileError(bank::FileError::Kind::Other, out, QStringLiteral("cannot write it"));
 }
 
 // Leaves a single file behind: no write-ahead log beside it.
@@ -126,7 +128,10 @@ void finish(Database &db)
 
 } // namespace
 
-void writeAtomically(const QString &out, const QByteArray &key, bool replace,
+// Builds a new database file beside `out` with `fill` in one transaction and moves it into place only when
+// complete, so a failed build never leaves half a bank where a bank is expected. A bank is only replaced while
+// no program has it open, and the old bank's journal never meets the new file.
+void writeAtomically(const QString &out, const QByteArray &key, bool replace, Target target,
                      const std::function<void(Database &)> &fill)
 {
     prepareTarget(out, replace);
@@ -139,7 +144,10 @@ void writeAtomically(const QString &out, const QByteArray &key, bool replace,
         fill(db);
         tx.commit();
         finish(db);
-        moveIntoPlace(temp, out);
+        if (target == Target::Bank)
+            bank::BankFiles::replaceBank(temp, out);
+        else
+            moveIntoPlace(temp, out);
     } catch (...) {
         QFile::remove(temp);
         throw;
@@ -148,7 +156,7 @@ void writeAtomically(const QString &out, const QByteArray &key, bool replace,
 
 void buildBank(const BankSource &source, const QString &out, const QByteArray &key, const QDate &buildDay, bool replace)
 {
-    writeAtomically(out, key, replace, [&](Database &db) {
+    writeAtomically(out, key, replace, Target::Bank, [&](Database &db) {
         writeContent(db, source, true);
         Statement stem(db, QStringLiteral("INSERT INTO tab_title (A1,a15) VALUES (?,?)"));
         for (const Stem &s : source.stems)
@@ -170,7 +178,7 @@ void buildBank(const BankSource &source, const QString &out, const QByteArray &k
 
 void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace)
 {
-    writeAtomically(out, QByteArray(), replace, [&](Database &db) {
+    writeAtomically(out, QByteArray(), replace, Target::UpgradeFile, [&](Database &db) {
         // The same tables as a bank, so every row is copied whole; only those an upgrade carries are kept.
         static const QStringList carried = {QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"),
                                             QStringLiteral("tab_exer"), QStringLiteral("tab_answ"),

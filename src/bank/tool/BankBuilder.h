@@ -17,8 +17,15 @@ namespace banktool {
 
 // Writes a new database file at `out`: the fixed tables, then `fill` in one transaction. The file is made beside
 // `out` and moved into place only when complete, so a failed write never leaves half a bank where a bank is
-// expected; an existing file is replaced only with `replace`. Every bank and upgrade file is written this way.
-void writeAtomically(const QString &out, const QByteArray &key, bool replace,
+// expected; an existing file is replaced only with `replace`. A bank is put in place only while no program has it
+// open, with its old journal set aside; an upgrade file simply takes the place of an older one. Every bank and
+// upgrade file is written this way.
+enum class Target
+{
+    Bank,
+    UpgradeFile
+};
+void writeAtomically(const QString &out, const QByteArray &key, bool replace, Target target,
                      const std::function<void(bank::Database &)> &fill);
 
 // Writes a source into a new encrypted bank with every fixed table filled and the counters computed.

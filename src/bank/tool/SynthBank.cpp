@@ -189,7 +189,8 @@ void fillSynthBank(Database &db, const SynthOptions &options)
 void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options, bool replace)
 {
     // The same atomic path as a built bank: a run that fails or is stopped leaves no half-made bank behind.
-    banktool::writeAtomically(path, key, replace, [&](Database &db) { fillSynthBank(db, options); });
+    banktool::writeAtomically(path, key, replace, banktool::Target::Bank,
+                              [&](Database &db) { fillSynthBank(db, options); });
 }
 
 } // namespace bank

@@ -2,6 +2,7 @@
 // bank and puts a backup in place of a bank.
 #include "bank/tool/BankBuilder.h"
 #include "bank/Backup.h"
+#include "bank/BankFiles.h"
 #include "bank/Restore.h"
 #include "bank/BankSettings.h"
 #include "bank/Database.h"
@@ -41,16 +42,19 @@ QByteArray keyFor(const QString &bankFile, const QString &settingsFile)
 {
     const QString ini = settingsFile.isEmpty() ? bank::settingsFileBeside(bankFile) : settingsFile;
     if (!QFileInfo::exists(ini))
-        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("no key setting: %1 is missing").arg(ini));
+        throw bank::FileError(bank::FileError::Kind::Missing, ini, QStringLiteral("no key setting"));
     const QByteArray key = bank::readBankKey(ini);
     if (key.isEmpty())
-        throw bank::DbError(bank::DbCode::CantOpen, QStringLiteral("%1 has no password").arg(ini));
+        throw bank::FileError(bank::FileError::Kind::Other, ini, QStringLiteral("has no password"));
     return key;
 }
 
 // A bank about to be rebuilt is copied first; one that cannot be copied (damaged, another key) is set aside whole.
+// Nothing is copied or moved while a program has the bank open: the replacement is refused then anyway.
 void keepBankBeingReplaced(const QString &bankFile, const QByteArray &key)
 {
+    if (bank::bankInUse(bankFile))
+        throw bank::DbError(bank::DbCode::Busy, QStringLiteral("%1 is open in a program; close the program first").arg(bankFile));
     const bank::BackupResult copy = bank::takeBackup(bankFile, key, bank::BackupKind::Replaced);
     if (copy.status == bank::BackupResult::Status::Taken) {
         say(QStringLiteral("copied the bank it replaces to %1").arg(copy.path));
@@ -138,8 +142,14 @@ int main(int argc, char **argv)
             return 0;
         }
         if (command == QLatin1String("check") && args.size() == 1) {
+            // Read-only: a check writes no file of the bank, and reads no journal that was not written for it.
             bank::Database db;
-            db.open(args.at(0), plain ? QByteArray() : keyFor(args.at(0), settings));
+            db.open(args.at(0), plain ? QByteArray() : keyFor(args.at(0), settings),
+                    bank::Database::OpenMode::ReadOnly);
+            if (!db.foreignJournal().isEmpty())
+                say(QStringLiteral("%1 was not written for this bank and was left unread; the program sets it aside "
+                                   "when it next opens the bank")
+                        .arg(db.foreignJournal()));
             const QStringList problems = banktool::checkBank(db);
             for (const QString &problem : problems)
                 say(problem);

@@ -1,0 +1,82 @@
+#include "bank/QuickCheck.h"
+
+#include "bank/Database.h"
+
+#include <QMetaObject>
+#include <sqlite3.h>
+
+namespace bank {
+
+QuickCheck::QuickCheck(const QString &path, const QByteArray &key, QObject *parent)
+    : QObject(parent), m_path(path), m_key(key)
+{
+}
+
+QuickCheck::~QuickCheck()
+{
+    m_stop = true;
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_handle)
+            sqlite3_interrupt(m_handle);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void QuickCheck::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_thread = std::thread([this] { run(); });
+}
+
+void QuickCheck::run()
+{
+    bool sound = true;
+    QString detail;
+    try {
+        Database db;
+        db.open(m_path, m_key, Database::OpenMode::ReadOnly);
+        // Known to the destructor only while the connection exists: the guard lets go of it before db closes.
+        struct Published
+        {
+            QuickCheck &check;
+            explicit Published(QuickCheck &c, sqlite3 *handle) : check(c)
+            {
+                const std::lock_guard<std::mutex> guard(check.m_mutex);
+                check.m_handle = handle;
+            }
+            ~Published()
+            {
+                const std::lock_guard<std::mutex> guard(check.m_mutex);
+                check.m_handle = nullptr;
+            }
+        } published(*this, db.handle());
+        if (!m_stop) {
+            Statement check(db, QStringLiteral("PRAGMA quick_check"));
+            QStringList findings;
+            while (check.step()) {
+                const QString line = check.value(0).toString();
+                if (line != QLatin1String("ok") && findings.size() < 10)
+                    findings << line;
+            }
+            sound = findings.isEmpty();
+            detail = findings.join(QLatin1Char('\n'));
+        }
+    } catch (const DbError &e) {
+        // A file the engine cannot read as a database is damaged; being interrupted or kept out is not a finding.
+        sound = e.code() != DbCode::Corrupt && e.code() != DbCode::NotADatabase;
+        detail = e.message();
+    } catch (const std::exception &e) {
+        detail = QString::fromLocal8Bit(e.what());
+    }
+    m_done = true;
+    if (m_stop)
+        return;
+    // Delivered on the owner's thread; dropped if the owner is gone by then.
+    QMetaObject::invokeMethod(
+        this, [this, sound, detail] { emit finished(sound, detail); }, Qt::QueuedConnection);
+}
+
+} // namespace bank
