@@ -193,8 +193,9 @@ void BM_CloseStudyDay(benchmark::State &state)
 }
 BENCHMARK(BM_CloseStudyDay)->Unit(benchmark::kMillisecond);
 
-// The day's copy of the whole bank: the engine's online copy, encrypted with the bank's key, then the integrity
-// check of the finished copy. The copies go to a folder of their own so that runs never meet older copies.
+// The day's copy of the whole bank: the bank file and its log copied as they are (their pages are encrypted
+// already), then the integrity check of the finished copy, which decrypts every page once. The copies go to a
+// folder of their own so that runs never meet older copies.
 void BM_DailyBackup(benchmark::State &state)
 {
     const BenchFolder bench;
@@ -246,6 +247,69 @@ void BM_DailyBackupWindowStall(benchmark::State &state)
     state.counters["worst_stall_ms"] = double(worst);
 }
 BENCHMARK(BM_DailyBackupWindowStall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The copy taken while this thread records an answer every 5 ms on the program's own kind of connection (full sync,
+// no busy timeout): the copy never makes a commit wait for a lock, so none fails; the longest commit shows what
+// the copy's disk writes cost a commit's sync. Compare worst_commit_ms with idle_worst_commit_ms, the same answers
+// recorded without a copy.
+void BM_DailyBackupWhileRecording(benchmark::State &state)
+{
+    const BenchFolder bench;
+    const QString bankFile = bench.bankFile();
+    bank::Database db;
+    db.open(bankFile, kKey);
+    const QString today = bank::Clock::todayText();
+    db.exec(QStringLiteral("INSERT OR IGNORE INTO tab_rz (A1,A2,A3,B1,B2) VALUES (?,0,0,0,0)"), {today});
+    auto record = [&] {
+        QElapsedTimer t;
+        t.start();
+        db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        db.cached(QStringLiteral("UPDATE tab_rz SET A2=A2+1 WHERE A1=?")).bindAll({today}).exec();
+        db.execScript(QStringLiteral("COMMIT"));
+        return t.nsecsElapsed() / 1e6;
+    };
+    auto recordFor = [&](auto *until, auto signal, double *worst, int *count) {
+        QEventLoop loop;
+        QObject::connect(until, signal, &loop, &QEventLoop::quit);
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            try {
+                *worst = std::max(*worst, record());
+                ++*count;
+            } catch (const bank::DbError &e) {
+                state.SkipWithError(e.message().toUtf8().constData());
+                loop.quit();
+            }
+        });
+        tick.start();
+        loop.exec();
+    };
+    double worst = 0, idleWorst = 0;
+    int answers = 0, idleAnswers = 0;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        bank::BackupPolicy policy;
+        policy.folder = folder.path();
+        bank::BackgroundBackup runner;
+        bank::BackupResult result;
+        QObject::connect(&runner, &bank::BackgroundBackup::finished, [&](const bank::BackupResult &r) { result = r; });
+        runner.start(bankFile, kKey, bank::BackupKind::Daily, policy);
+        recordFor(&runner, &bank::BackgroundBackup::finished, &worst, &answers);
+        if (result.status != bank::BackupResult::Status::Taken)
+            state.SkipWithError(result.reason.toUtf8().constData());
+        state.PauseTiming();
+        QTimer idle;
+        idle.setSingleShot(true);
+        idle.start(1000);
+        recordFor(&idle, &QTimer::timeout, &idleWorst, &idleAnswers);
+        state.ResumeTiming();
+    }
+    state.counters["worst_commit_ms"] = worst;
+    state.counters["answers"] = answers;
+    state.counters["idle_worst_commit_ms"] = idleWorst;
+}
+BENCHMARK(BM_DailyBackupWhileRecording)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "bank/Clock.h"
 #include "bank/DbError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+
+#include <unistd.h>
 
 namespace bank {
 
@@ -214,57 +217,161 @@ bool makeRoom(const QList<BackupInfo> &existing, qint64 need, const QString &fol
     return false;
 }
 
-BackupResult::Status copyBank(const QString &bankFile, const QString &target, const QByteArray &key, int pagesPerStep,
-                              const std::atomic<bool> *cancel, QString *why)
+// ---- The copy ----
+//
+// The bank file and its write-ahead log are copied byte for byte: their pages are encrypted with the bank's key
+// already, so no page goes through the cipher for the copy; only the integrity check of the copy decrypts each page
+// once. The WAL-index (-shm) is never copied: it is the shared memory of the bank's connections, and opening the copy
+// builds the copy's own from the copied log.
+//
+// One moment's state, and no answer waits for it: a read transaction on the bank lasts from before the first byte
+// is read until after the last. While it lasts, the engine moves into the bank file only frames of the log that are
+// part of the reader's state, and never starts the log over, so every page that changes in the bank file during the
+// copy is in the copied log too and is replayed over it when the copy is opened. The one exception is a reader
+// that began when the whole log had been moved into the bank file: then nothing is moved until it ends, the bank
+// file alone is its state, and a log started over begins from exactly that state. A new start writes new salts
+// into the log header, so the log is copied again until its header reads the same before and after. Frames
+// appended during the copy are whole transactions, or the unfinished frames of one, which fail their checksums and
+// are dropped on opening, as after a crash: the copy holds this read's state or a slightly later committed one.
+//
+// Every read goes through the engine's own handles of the connection (SQLITE_FCNTL_FILE_POINTER and _JOURNAL_POINTER)
+// and the bank file is never opened a second time: POSIX record locks belong to the process, and closing any
+// descriptor of the file would drop all of them, the program's own included; the bank tool in another process
+// would then take the bank for free and could replace it under the program.
+using CopyStatus = BackupResult::Status;
+
+bool cancelled(const std::atomic<bool> *cancel)
 {
-    Connection source;
-    int rc = source.open(bankFile, SQLITE_OPEN_READONLY, key);
-    // One read transaction for the whole copy pins one state of the bank: answers recorded meanwhile go to the
-    // write-ahead log and neither wait for the copy nor make it start again.
-    if (rc == SQLITE_OK)
-        rc = source.exec("BEGIN; SELECT count(*) FROM sqlite_master");
-    if (rc != SQLITE_OK) {
-        *why = QStringLiteral("the bank ") + engineText(rc, source.error());
-        return BackupResult::Status::Failed;
-    }
-    removeWithJournals(target);
-    Connection copy;
-    rc = copy.open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key);
-    sqlite3_backup *backup =
-        rc == SQLITE_OK ? sqlite3_backup_init(copy.handle(), "main", source.handle(), "main") : nullptr;
-    if (!backup) {
-        *why = QStringLiteral("cannot start the copy: ") + copy.error();
-        return BackupResult::Status::Failed;
-    }
-    int waits = 0;
-    for (;;) {
-        if (cancel && cancel->load()) {
-            sqlite3_backup_finish(backup);
-            *why = QStringLiteral("cancelled");
-            return BackupResult::Status::Cancelled;
+    return cancel && cancel->load();
+}
+
+// What the file holds now, `step` bytes at a time. A read past the end (the file became shorter) gives zeros.
+CopyStatus copyRaw(sqlite3_file *file, QFile &to, qint64 step, const std::atomic<bool> *cancel, QString *why)
+{
+    sqlite3_int64 size = 0;
+    int rc = file->pMethods->xFileSize(file, &size);
+    QByteArray buffer(int(qBound<qint64>(1, step, qMax<qint64>(size, 1))), Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; rc == SQLITE_OK && offset < size;) {
+        if (cancelled(cancel))
+            return CopyStatus::Cancelled;
+        const int n = int(qMin<sqlite3_int64>(buffer.size(), size - offset));
+        rc = file->pMethods->xRead(file, buffer.data(), n, offset);
+        if (rc == SQLITE_IOERR_SHORT_READ)
+            rc = SQLITE_OK;
+        if (rc == SQLITE_OK && to.write(buffer.constData(), n) != n) {
+            *why = QStringLiteral("cannot write %1: %2").arg(to.fileName(), to.errorString());
+            return CopyStatus::Failed;
         }
-        rc = sqlite3_backup_step(backup, pagesPerStep);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc == SQLITE_OK)
-            continue;
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 100) {
-            QThread::msleep(20);
-            continue;
+        offset += n;
+    }
+    if (rc != SQLITE_OK)
+        *why = QStringLiteral("cannot read the bank: ") + engineText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    return rc == SQLITE_OK ? CopyStatus::Taken : CopyStatus::Failed;
+}
+
+QByteArray logHeader(sqlite3_file *log)
+{
+    QByteArray header(32, '\0'); // an empty log reads as zeros
+    log->pMethods->xRead(log, header.data(), int(header.size()), 0);
+    return header;
+}
+
+// Copies `from` into a new file `to`, on the disk when done. A log is copied again while it was started over.
+CopyStatus copyFile(sqlite3_file *from, const QString &to, bool isLog, qint64 step, const std::atomic<bool> *cancel,
+                    QString *why)
+{
+    QFile file(to);
+    CopyStatus status = CopyStatus::Failed;
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        for (int attempt = 1;; ++attempt) {
+            const QByteArray header = isLog ? logHeader(from) : QByteArray();
+            status = copyRaw(from, file, step, cancel, why);
+            if (status != CopyStatus::Taken || !isLog || logHeader(from) == header)
+                break;
+            status = CopyStatus::Failed;
+            if (attempt == 20 || !file.resize(0) || !file.seek(0))
+                break;
         }
-        sqlite3_backup_finish(backup);
-        *why = QStringLiteral("the copy stopped: ") + engineText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
-        return BackupResult::Status::Failed;
     }
-    rc = sqlite3_backup_finish(backup);
+    if (status == CopyStatus::Taken && (!file.flush() || ::fsync(file.handle()) != 0))
+        status = CopyStatus::Failed;
+    if (status == CopyStatus::Failed && why->isEmpty())
+        *why = file.error() == QFileDevice::NoError
+                   ? QStringLiteral("the bank's log was started over during every copy")
+                   : QStringLiteral("cannot write %1: %2").arg(to, file.errorString());
+    return status;
+}
+
+// Copies the bank into `target` (its log beside it while it is written), makes the copy one file and checks it.
+// Anything but Taken leaves files for the caller to remove.
+CopyStatus copyBank(const QString &bankFile, const QString &target, const QByteArray &key, int pagesPerStep,
+                    const std::atomic<bool> *cancel, QString *why)
+{
+    // The bank is opened read-only (mode=ro): nothing done here writes into it or its log, and closing this
+    // connection never moves the log into the bank. The copy is attached with the connection's flags (read-write).
+    const QByteArray uri = QByteArrayLiteral("file:") +
+                           QFile::encodeName(QFileInfo(bankFile).absoluteFilePath()).toPercentEncoding("/") +
+                           QByteArrayLiteral("?mode=ro");
+    Connection c;
+    QString value;
+    int rc = c.open(QString::fromLatin1(uri), SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, key);
     if (rc == SQLITE_OK)
-        rc = copy.exec("PRAGMA journal_mode=DELETE"); // a copy is one file, without a log beside it
+        rc = c.exec("BEGIN; SELECT count(*) FROM main.sqlite_master");
+    if (rc == SQLITE_OK)
+        rc = c.firstValue("PRAGMA main.page_size", &value);
     if (rc != SQLITE_OK) {
-        *why = QStringLiteral("the copy could not be completed: ") + engineText(rc, copy.error());
-        return BackupResult::Status::Failed;
+        *why = QStringLiteral("the bank ") + engineText(rc, c.error());
+        return CopyStatus::Failed;
     }
-    source.exec("COMMIT");
-    return BackupResult::Status::Taken;
+    const qint64 step = qint64(pagesPerStep) * qMax(512, value.toInt());
+    sqlite3_file *db = nullptr;
+    sqlite3_file *log = nullptr; // open only while the bank is in write-ahead-log mode
+    sqlite3_file_control(c.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &db);
+    sqlite3_file_control(c.handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (!db || !db->pMethods)
+        *why = QStringLiteral("the bank has no open file");
+    CopyStatus status = why->isEmpty() ? copyFile(db, target, false, step, cancel, why) : CopyStatus::Failed;
+    if (status == CopyStatus::Taken && log && log->pMethods)
+        status = copyFile(log, target + QStringLiteral("-wal"), true, step, cancel, why);
+    c.exec("COMMIT");
+    if (status != CopyStatus::Taken)
+        return status;
+
+    // Attached without a key, the copy takes the key derived for the bank (its salt is the bank's), so the costly
+    // derivation is not done again. Opening it replays the copied log; leaving write-ahead-log mode moves the log
+    // into the file (page images, no cipher work) and deletes it. Cancelling interrupts the check.
+    if (cancel)
+        sqlite3_progress_handler(
+            c.handle(), 4096, [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool> *>(cancel));
+    sqlite3_stmt *attach = nullptr;
+    const QByteArray path = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    rc = sqlite3_prepare_v2(c.handle(), "ATTACH ? AS copy", -1, &attach, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK && sqlite3_step(attach) != SQLITE_DONE)
+        rc = sqlite3_errcode(c.handle());
+    value = c.error();
+    sqlite3_finalize(attach);
+    if (rc == SQLITE_OK)
+        rc = c.firstValue("SELECT count(*) FROM copy.sqlite_master", &value);
+    if (rc == SQLITE_OK)
+        rc = c.firstValue("PRAGMA copy.journal_mode=DELETE", &value);
+    if (rc == SQLITE_OK && value != QLatin1String("delete")) {
+        rc = SQLITE_BUSY;
+        value = QStringLiteral("the copy stays in %1 mode").arg(value);
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_db_release_memory(c.handle()); // the check reads every page from the file
+        rc = c.firstValue("PRAGMA copy.integrity_check", &value);
+    }
+    if (rc == SQLITE_INTERRUPT || cancelled(cancel))
+        return CopyStatus::Cancelled;
+    if (rc == SQLITE_OK && value == QLatin1String("ok"))
+        return CopyStatus::Taken;
+    *why = QStringLiteral("the copy failed its check: ") +
+           (rc != SQLITE_OK ? engineText(rc, value) : QStringLiteral("integrity: ") + value);
+    return CopyStatus::Failed;
 }
 
 // After a new copy has passed its check: the newest day copies are kept, timed copies for their days.
@@ -383,21 +490,25 @@ BackupResult takeBackup(const QString &bankFile, const QByteArray &key, BackupKi
 
     const QString target = unusedName(folder + QLatin1Char('/') + backupFileName(bankFile, kind, now));
     // Written under a name that is no backup name and renamed when complete and checked, so a copy cut short by a
-    // crash or a full disk never passes for a backup.
-    const QString partial = target + QStringLiteral(".partial");
+    // crash or a full disk never passes for a backup. The name is this run's own: a copy taken at the same moment
+    // by another program or thread never meets it, and no log left by a killed run can be replayed into it.
+    static std::atomic<int> runs{0};
+    const QString partial =
+        target + QStringLiteral(".%1-%2.partial").arg(QCoreApplication::applicationPid()).arg(++runs);
     QString why;
-    result.status = copyBank(bankFile, partial, key, qMax(1, policy.pagesPerStep), cancel, &why);
-    if (result.status == BackupResult::Status::Taken && !backupIsGood(partial, key, &why)) {
-        result.status = BackupResult::Status::Failed;
-        why = QStringLiteral("the copy failed its check: ") + why;
-    }
+    removeWithJournals(partial);
+    for (const QString &suffix : journalSuffixes())
+        if (QFileInfo::exists(partial + suffix))
+            why = QStringLiteral("cannot remove %1").arg(partial + suffix);
+    result.status = why.isEmpty() ? copyBank(bankFile, partial, key, qMax(1, policy.pagesPerStep), cancel, &why)
+                                  : BackupResult::Status::Failed;
     if (result.status == BackupResult::Status::Taken && !QFile::rename(partial, target)) {
         result.status = BackupResult::Status::Failed;
         why = QStringLiteral("cannot name the copy %1").arg(target);
     }
     if (result.status != BackupResult::Status::Taken) {
         removeWithJournals(partial);
-        result.reason = why;
+        result.reason = result.status == BackupResult::Status::Cancelled ? QStringLiteral("cancelled") : why;
         return result;
     }
     result.path = target;

@@ -17,10 +17,11 @@ class QTimer;
 
 namespace bank {
 
-// Copies of the bank in data/backup/ beside it, made with the engine's online backup while the bank may be in use,
-// encrypted with the bank's own key. A copy is written under a temporary name, checked with the engine's
-// integrity check and only then given its dated name, so every file that carries a backup name is a checked,
-// complete copy:
+// Copies of the bank in data/backup/ beside it, taken while the bank may be in use: the bank file and its log are
+// copied as they are, under one read transaction, so a copy is encrypted with the bank's own key and holds one
+// committed state, and no answer waits for it. A copy is written under a temporary name, made one file, checked
+// with the engine's integrity check and only then given its dated name, so every file that carries a backup name
+// is a checked, complete copy:
 //   ZOLQEB730618-2026-12-13.db                   the day's copy, taken once a day before the day's answers
 //   ZOLQEB730618-upgrade-2026-12-13-143015.db    taken before an upgrade file is applied
 //   ZOLQEB730618-replaced-2026-12-13-143015.db   taken before the bank tool replaces the bank
@@ -44,7 +45,7 @@ struct BackupPolicy
     int keptDays = 30;           // pre-upgrade and pre-replacement copies are kept this many days
     double minFreeShare = 0.10;  // a new copy must leave this share of the volume free
     double maxShareOfFree = 0.5; // all copies together take at most this share of the free space (counting theirs)
-    int pagesPerStep = 500;      // pages copied per engine step; the copy can be cancelled between steps
+    int pagesPerStep = 500;      // pages read per step; the copy can be cancelled between steps and during its check
     QString folder;              // empty: data/backup beside the bank
     std::function<DiskSpace(const QString &folder)> diskSpace; // empty: the file system's own figures
 };
@@ -81,7 +82,8 @@ QList<BackupInfo> listBackups(const QString &bankFile, const QString &folder = Q
 QString bankOfBackup(const QString &backupFile);
 
 // Copies the bank into the backup folder and then applies the rotation. Never throws; the result says what
-// happened. `now` names the copy and dates the rotation; `cancel` is tested between steps.
+// happened. `now` names the copy and dates the rotation; `cancel` is tested between steps and during the check.
+// Never writes into the bank or its log.
 BackupResult takeBackup(const QString &bankFile, const QByteArray &key, BackupKind kind,
                         const BackupPolicy &policy = BackupPolicy(), const QDateTime &now = QDateTime(),
                         const std::atomic<bool> *cancel = nullptr);

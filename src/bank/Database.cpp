@@ -1,7 +1,9 @@
 #include "bank/Database.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <sqlite3.h>
@@ -145,10 +147,20 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
 {
     m_path = path;
     m_lock = std::make_unique<BankLock>(path, writable);
-    const BankLock::Result exclusive = m_lock->tryLock(BankLock::Mode::Exclusive);
+    // Whoever holds the lock exclusively is either another connection deciding about the journal as it opens
+    // (a moment) or the bank tool replacing the bank (longer): wait for it as the engine waits for a busy bank.
+    BankLock::Result exclusive = BankLock::Result::Held;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        exclusive = m_lock->tryLock(BankLock::Mode::Exclusive);
+        if (exclusive != BankLock::Result::Held || m_lock->tryLock(BankLock::Mode::Shared) != BankLock::Result::Held)
+            break;
+        if (waited.elapsed() >= kBusyTimeoutMs)
+            throw DbError(DbCode::Busy, QStringLiteral("the bank tool is replacing this bank"));
+        QThread::msleep(10);
+    }
     const bool alone = exclusive == BankLock::Result::Locked;
-    if (!alone && m_lock->tryLock(BankLock::Mode::Shared) == BankLock::Result::Held)
-        throw DbError(DbCode::Busy, QStringLiteral("the bank tool is replacing this bank"));
 
     const QString wal = BankFiles::walPath(path);
     const bool walPresent = BankFiles::hasBytes(wal);

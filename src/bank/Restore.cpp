@@ -114,7 +114,6 @@ bool bankInUse(const QString &bankFile)
     return engineLocksHeld(bankFile);
 }
 
-
 QString setBankAside(const QString &bankFile, const QDateTime &when)
 {
     const QFileInfo info(bankFile);

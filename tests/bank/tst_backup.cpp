@@ -9,9 +9,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <cstdio>
 
 using namespace bank;
 
@@ -94,6 +98,58 @@ QString toolPath()
     return QStringLiteral(EXAMDESK_BANK_TOOL);
 }
 
+// The checksum of a file, read in another process: closing a handle on the bank in this one would drop the locks
+// that this process's connections hold on it.
+QByteArray hashElsewhere(const QString &path)
+{
+    QProcess sum;
+    sum.start(QStringLiteral("sha256sum"), {path});
+    return sum.waitForFinished(30000) && sum.exitCode() == 0 ? sum.readAllStandardOutput().left(64) : QByteArray();
+}
+
+const QString kAnswerDay = QStringLiteral("2026-12-13");
+
+// Grows the test bank to some thousand questions over about two thousand pages, with a day log to count answers in.
+void growForAnswers(const QString &bankFile)
+{
+    Database db;
+    db.open(bankFile, TestBank::key());
+    db.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                 "INSERT INTO tab_answ (a1,a2,a10,a13,a14) SELECT 'Q' || i, 'A', '010101', 61, "
+                                 "hex(randomblob(200)) FROM n; UPDATE tab_answ SET ecount = 0"));
+    db.exec(QStringLiteral("INSERT INTO tab_rz (A1, A2) VALUES (?, 0)"), {kAnswerDay});
+}
+
+// Records answers as the program does, each in one transaction that counts the question and the day, until `stop`
+// says so. The connection has no busy timeout: any wait for a lock fails the answer. Returns the first failure.
+QString recordAnswers(const QString &bankFile, const std::function<bool()> &stop)
+{
+    try {
+        Database db;
+        db.open(bankFile, TestBank::key());
+        // Small checkpoints and a changing text size move pages between the log and the bank file all the time.
+        db.execScript(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=8"));
+        const qint64 questions = db.scalar(QStringLiteral("SELECT max(rowid) FROM tab_answ")).toLongLong();
+        for (quint32 n = 1; !stop(); ++n) {
+            db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+            db.cached(QStringLiteral("UPDATE tab_answ SET ecount = ecount + 1, a14 = hex(randomblob(?)) "
+                                     "WHERE rowid = ?"))
+                .bindAll({n * 7919 % 900, 1 + n * 104729 % questions})
+                .exec();
+            db.cached(QStringLiteral("UPDATE tab_rz SET A2 = A2 + 1 WHERE A1 = ?")).bindAll({kAnswerDay}).exec();
+            db.execScript(QStringLiteral("COMMIT"));
+        }
+    } catch (const DbError &e) {
+        return QStringLiteral("error %1: %2").arg(e.code()).arg(e.message());
+    }
+    return QString();
+}
+
+qint64 answersCounted(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT A2 FROM tab_rz WHERE A1 = ?"), {kAnswerDay}).toLongLong();
+}
+
 } // namespace
 
 class TestBackup : public QObject
@@ -158,13 +214,170 @@ private slots:
                  QStringLiteral("committed"));
     }
 
+    void cancelledCopyLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("underWay");
+        QTest::newRow("before the start") << false;
+        QTest::newRow("once the copy has begun") << true;
+    }
+
     void cancelledCopyLeavesNothing()
     {
+        QFETCH(bool, underWay);
         TestBank bank;
-        const std::atomic<bool> cancel{true};
-        const BackupResult r = takeBackup(bank.bankPath(), TestBank::key(), BackupKind::Daily, {}, {}, &cancel);
+        std::atomic<bool> cancel{!underWay};
+        BackupPolicy policy;
+        // Asked for the room just before the copy begins.
+        policy.diskSpace = [&](const QString &) {
+            cancel = true;
+            return DiskSpace();
+        };
+        const BackupResult r = takeBackup(bank.bankPath(), TestBank::key(), BackupKind::Daily, policy, {}, &cancel);
         QCOMPARE(r.status, BackupResult::Status::Cancelled);
         QVERIFY(namesIn(folderOf(bank)).isEmpty());
+    }
+
+    // The program records answers on another connection (a thread) or the bank tool does in another process while
+    // copies are taken: each copy holds one committed state, whose day count equals the answers counted on the
+    // questions, and no answer ever waits for a copy.
+    void copyIsOneStateWhileAnswersAreRecorded_data()
+    {
+        QTest::addColumn<bool>("otherProcess");
+        QTest::newRow("another connection of the program") << false;
+        QTest::newRow("another process") << true;
+    }
+
+    void copyIsOneStateWhileAnswersAreRecorded()
+    {
+        QFETCH(bool, otherProcess);
+        TestBank bank;
+        growForAnswers(bank.bankPath());
+        const QString stopFile = bank.appPath() + QStringLiteral("stop");
+        std::atomic<bool> stop{false};
+        QString writerError;
+        QThread *writer = nullptr;
+        QProcess child;
+        if (otherProcess) {
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--record-answers"), bank.bankPath(), stopFile});
+        } else {
+            writer =
+                QThread::create([&] { writerError = recordAnswers(bank.bankPath(), [&] { return stop.load(); }); });
+            writer->start();
+        }
+        auto program = bank.openDirect();
+        QTRY_VERIFY2_WITH_TIMEOUT(answersCounted(*program) > 0, qPrintable(writerError), 30000);
+
+        BackupPolicy slow;
+        slow.pagesPerStep = 1; // many small reads: answers are committed and checkpointed between them
+        int answeredDuringCopies = 0;
+        for (int round = 0; round < 6; ++round) {
+            Clock::advance(1);
+            const qint64 before = answersCounted(*program);
+            const BackupResult r = take(bank, BackupKind::Upgrade, slow);
+            const qint64 after = answersCounted(*program);
+            QCOMPARE(r.status, BackupResult::Status::Taken);
+            answeredDuringCopies += after > before;
+
+            Database copy;
+            copy.open(r.path, TestBank::key());
+            const qint64 counted = answersCounted(copy);
+            QCOMPARE(copy.scalar(QStringLiteral("SELECT sum(ecount) FROM tab_answ")).toLongLong(), counted);
+            QVERIFY2(counted >= before && counted <= after,
+                     qPrintable(QStringLiteral("%1 not in %2..%3").arg(counted).arg(before).arg(after)));
+            QCOMPARE(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        }
+
+        stop = true;
+        writeBytes(stopFile, "stop");
+        if (writer) {
+            writer->wait();
+            delete writer;
+        } else {
+            QVERIFY(child.waitForFinished(30000));
+            writerError = QString::fromLocal8Bit(child.readAllStandardError());
+            QCOMPARE(child.exitCode(), 0);
+        }
+        QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+        QVERIFY(answeredDuringCopies >= 3);
+        QCOMPARE(program->scalar(QStringLiteral("SELECT sum(ecount) FROM tab_answ")).toLongLong(),
+                 answersCounted(*program));
+    }
+
+    // A copy is taken while the program has the bank open and its last answer still in the log: the copy holds that
+    // answer, the bank and its log are not written, and the program's locks stay: another process still sees the
+    // bank in use.
+    void copyReadsTheLogWritesNothingAndKeepsTheProgramsLocks()
+    {
+        TestBank bank;
+        auto program = bank.openDirect();
+        program->exec(QStringLiteral("UPDATE tab_answ SET a14='in the log' WHERE a1='Q1'"));
+        const QString log = bank.bankPath() + QStringLiteral("-wal");
+        QVERIFY(QFileInfo(log).size() > 0);
+        const QByteArray bankBefore = hashElsewhere(bank.bankPath());
+        const QByteArray logBefore = hashElsewhere(log);
+        QVERIFY(!bankBefore.isEmpty() && !logBefore.isEmpty());
+
+        const BackupResult r = take(bank);
+        QCOMPARE(r.status, BackupResult::Status::Taken);
+        QCOMPARE(namesIn(folderOf(bank)), QStringList{dayName(kDay1.date())}); // one file: no log beside it
+        QCOMPARE(hashElsewhere(bank.bankPath()), bankBefore);
+        QCOMPARE(hashElsewhere(log), logBefore);
+        QProcess tool;
+        tool.start(toolPath(), {QStringLiteral("restore"), r.path});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(tool.readAllStandardError().contains("open in a program"));
+
+        Database copy;
+        copy.open(r.path, TestBank::key());
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT a14 FROM tab_answ WHERE a1='Q1'")).toString(),
+                 QStringLiteral("in the log"));
+    }
+
+    // The bank is opened by a file: URI; characters that mean something there are plain parts of the path.
+    void bankInAFolderWithAnOddNameIsCopied()
+    {
+        TestBank bank;
+        const QString folder = bank.appPath() + QStringLiteral("题库 #1 ?a=b&mode=rw %20");
+        QVERIFY(QDir().mkpath(folder));
+        const QString bankFile = folder + QStringLiteral("/ZOLQEB730618.db");
+        QVERIFY(QFile::copy(bank.bankPath(), bankFile));
+        const BackupResult r = takeBackup(bankFile, TestBank::key(), BackupKind::Daily);
+        QCOMPARE(r.status, BackupResult::Status::Taken);
+        QCOMPARE(r.path, folder + QStringLiteral("/backup/") + dayName(kDay1.date()));
+        QCOMPARE(openCode(r.path, TestBank::key()), 0);
+    }
+
+    // A copy cut short by a killed run keeps its temporary name: it never counts as a backup, and it is removed
+    // once it is too old to be still in the writing.
+    void leftoversOfAKilledCopyNeverCountAsBackups()
+    {
+        TestBank bank;
+        const QString good = take(bank).path;
+        const QString folder = folderOf(bank) + QLatin1Char('/');
+        const QString oldLeft = folder + dayName(kDay1.date().addDays(1)) + QStringLiteral(".41-1.partial");
+        const QString newLeft = folder + dayName(kDay1.date().addDays(1)) + QStringLiteral(".42-1.partial");
+        const QString wal = QStringLiteral("-wal");
+        for (const QString &path : QStringList{oldLeft, oldLeft + wal, newLeft, newLeft + wal}) {
+            QVERIFY(QFile::copy(good, path));
+            if (path.startsWith(oldLeft)) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            }
+        }
+        QCOMPARE(listBackups(bank.bankPath()).size(), 1);
+        QCOMPARE(bankOfBackup(newLeft), QString());
+
+        Clock::setFixed(kDay1.addDays(1));
+        const BackupResult r = take(bank);
+        QCOMPARE(r.status, BackupResult::Status::Taken);
+        QStringList expected = {dayName(kDay1.date()), dayName(kDay1.date().addDays(1)), QFileInfo(newLeft).fileName(),
+                                QFileInfo(newLeft).fileName() + QStringLiteral("-wal")};
+        expected.sort();
+        QCOMPARE(namesIn(folderOf(bank)), expected);
+        QCOMPARE(newestGoodBackup(bank.appPath()), r.path);
     }
 
     void sevenDayCopiesAndThirtyDaysOfUpgradeCopiesAreKept()
@@ -350,8 +563,6 @@ private slots:
         TestBank bank;
         const QString backup = take(bank).path;
         const QStringList dataBefore = banksIn(bank.appPath() + QStringLiteral("data"));
-        // Read before the connection opens: closing any handle on the file would drop this process's locks on it.
-        const QByteArray before = fileHash(bank.bankPath());
         auto program = bank.openDirect();
         std::unique_ptr<Transaction> tx;
         if (writing) {
@@ -376,9 +587,8 @@ private slots:
         }
         tx.reset();
         program.reset();
+        // Nothing was moved or added beside the bank (the bank itself changes with the program's own run).
         QCOMPARE(banksIn(bank.appPath() + QStringLiteral("data")), dataBefore);
-        if (!writing)
-            QCOMPARE(fileHash(bank.bankPath()), before);
 
         // Closed, the same command goes through.
         QVERIFY(!bankInUse(bank.bankPath()));
@@ -511,5 +721,24 @@ private slots:
     }
 };
 
-EXAMDESK_TEST_MAIN(TestBackup)
+int main(int argc, char **argv)
+{
+    // The second process of copyIsOneStateWhileAnswersAreRecorded: --record-answers BANK STOPFILE
+    if (argc == 4 && qstrcmp(argv[1], "--record-answers") == 0) {
+        const QString stopFile = QString::fromLocal8Bit(argv[3]);
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = recordAnswers(QString::fromLocal8Bit(argv[2]),
+                                            [&] { return QFileInfo::exists(stopFile) || clock.elapsed() > 120000; });
+        std::fprintf(stderr, "%s", error.toLocal8Bit().constData());
+        return error.isEmpty() ? 0 : 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestBackup tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_backup.moc"

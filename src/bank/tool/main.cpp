@@ -1,11 +1,10 @@
 // examdesk-bank: compiles bank sources into banks and upgrade files, makes the synthetic benchmark bank, checks a
 // bank and puts a backup in place of a bank.
-#include "bank/tool/BankBuilder.h"
 #include "bank/Backup.h"
 #include "bank/BankFiles.h"
-#include "bank/Restore.h"
 #include "bank/BankSettings.h"
 #include "bank/Database.h"
+#include "bank/Restore.h"
 #include "bank/tool/BankBuilder.h"
 #include "bank/tool/BankSource.h"
 #include "bank/tool/SynthBank.h"
@@ -54,7 +53,8 @@ QByteArray keyFor(const QString &bankFile, const QString &settingsFile)
 void keepBankBeingReplaced(const QString &bankFile, const QByteArray &key)
 {
     if (bank::bankInUse(bankFile))
-        throw bank::DbError(bank::DbCode::Busy, QStringLiteral("%1 is open in a program; close the program first").arg(bankFile));
+        throw bank::DbError(bank::DbCode::Busy,
+                            QStringLiteral("%1 is open in a program; close the program first").arg(bankFile));
     const bank::BackupResult copy = bank::takeBackup(bankFile, key, bank::BackupKind::Replaced);
     if (copy.status == bank::BackupResult::Status::Taken) {
         say(QStringLiteral("copied the bank it replaces to %1").arg(copy.path));
