@@ -36,42 +36,55 @@ RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answ
 {
     RecordResult result;
     result.answered = true;
-    const QString correct = questions.text(QStringLiteral("a2"));
-    result.right = isRightAnswer(answer, correct);
-    const QString today = bank::Clock::todayText();
+    const AnswerFlags flags = JudgeAnswer(questions, answer);
+    result.right = flags.right;
     questions.edit();
     if (questions.text(QStringLiteral("e2_1")) != answer) {
-        // Every flag is taken from the question as it was before this answer.
-        const QString lastAnswer = questions.text(QStringLiteral("e2"));
-        const int firstToday = questions.text(QStringLiteral("e1")).left(10) != today ? 2 : 1;
-        const int wrong = result.right ? 1 : 2;
-        const int previous = lastAnswer == correct ? 1 : 2;
-        const int first = lastAnswer.isEmpty() ? 2 : 1;
-        int balance = questions.intValue(QStringLiteral("e4"));
-        if (first == 2)
-            balance = result.right ? 0 : -3;
-        else if (!result.right)
-            balance -= 1;
-        else if (balance < 0)
-            balance += 1;
-        questions.setValue(QStringLiteral("e4"), balance);
+        questions.setValue(QStringLiteral("e4"),
+                           NextBalance(questions.intValue(QStringLiteral("e4")), flags.first == 2, flags.right));
         questions.setValue(QStringLiteral("e3"), questions.intValue(QStringLiteral("e3")) + 1);
-
-        dm.RecordDayAnswer(firstToday, wrong, previous);
-        dm.RecordChapterAnswer(questions.text(QStringLiteral("a10")), first, wrong);
-        const bank::PointLists points = bank::PointLists::fromPoints(knowledgePoints(questions));
-        if (!points.isEmpty())
-            dm.RecordPointAnswer(points, first, wrong);
+        CountStudyAnswer(dm, questions, flags);
         result.counted = true;
     }
     questions.setValue(QStringLiteral("e2_1"), answer);
     questions.setValue(QStringLiteral("e2"), answer);
-    questions.setValue(QStringLiteral("e1"), today);
+    questions.setValue(QStringLiteral("e1"), bank::Clock::todayText());
     questions.post();
     return result;
 }
 
 } // namespace
+
+AnswerFlags JudgeAnswer(const Dataset &row, const QString &answer)
+{
+    AnswerFlags flags;
+    const QString correct = row.text(QStringLiteral("a2"));
+    const QString lastAnswer = row.text(QStringLiteral("e2"));
+    flags.right = isRightAnswer(answer, correct);
+    flags.firstToday = row.text(QStringLiteral("e1")).left(10) != bank::Clock::todayText() ? 2 : 1;
+    flags.wrong = flags.right ? 1 : 2;
+    flags.previous = lastAnswer == correct ? 1 : 2;
+    flags.first = lastAnswer.isEmpty() ? 2 : 1;
+    return flags;
+}
+
+int NextBalance(int balance, bool firstAnswer, bool right)
+{
+    if (firstAnswer)
+        return right ? 0 : -3;
+    if (!right)
+        return balance - 1;
+    return balance < 0 ? balance + 1 : balance;
+}
+
+void CountStudyAnswer(bank::TDM1 &dm, const Dataset &row, const AnswerFlags &flags)
+{
+    dm.RecordDayAnswer(flags.firstToday, flags.wrong, flags.previous);
+    dm.RecordChapterAnswer(row.text(QStringLiteral("a10")), flags.first, flags.wrong);
+    const bank::PointLists points = bank::PointLists::fromPoints(knowledgePoints(row));
+    if (!points.isEmpty())
+        dm.RecordPointAnswer(points, flags.first, flags.wrong);
+}
 
 RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
 {
