@@ -7,6 +7,10 @@
 #include "ui/TFrmDlg.h"
 #include "ui/TFrmProgress.h"
 #include "app/TFrmStart.h"
+#include "bank/ProgramValues.h"
+#include "practice/win/TFrmBj.h"
+#include "practice/win/TFrmJx.h"
+#include "ui/WindowOpeners.h"
 
 namespace app {
 
@@ -16,6 +20,22 @@ Program::~Program()
 {
     ui::setFrmDlg(nullptr);
     ui::setFrmProgress(nullptr);
+}
+
+void InstallWindowOpeners(bank::TDM1 &dm)
+{
+    ui::WindowOpeners &hooks = ui::openers();
+    hooks.explanation = [](QWidget *owner, bank::Dataset *dataset, const QString &field) {
+        practice::TFrmJx window(owner);
+        window.BindExplanation(dataset, field);
+        shell::Dialogs::exec(window);
+    };
+    hooks.note = [&dm](QWidget *owner, bank::Dataset *dataset, const QString &field) {
+        practice::TFrmBj window(dm, owner);
+        window.BindNote(dataset, field);
+        shell::Dialogs::exec(window);
+        return bank::pv().NoteHasContent;
+    };
 }
 
 std::unique_ptr<Program> StartProgram(const QString &appPath)
@@ -39,6 +59,7 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
                                 QStringLiteral("无法连接数据库！"));
         return nullptr;
     }
+    InstallWindowOpeners(*program->dm);
     program->start = std::make_unique<TFrmStart>(*program->dm, menu);
     if (!program->start->created())
         return nullptr;

@@ -28,6 +28,9 @@ struct Program
     std::unique_ptr<ui::TFrmDlg> dlg;
 };
 
+// Fills the hooks through which one subsystem's window opens another's (ui::openers()).
+void InstallWindowOpeners(bank::TDM1 &dm);
+
 // Runs the start-up checks on the program folder appPath. Returns null when one failed; its message has been
 // shown and the program ends.
 std::unique_ptr<Program> StartProgram(const QString &appPath);

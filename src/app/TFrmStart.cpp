@@ -8,6 +8,9 @@
 #include "app/Startup.h"
 #include "bank/TDM1.h"
 #include "app/TFrmAbout.h"
+#include "exam/win/MockExam.h"
+#include "exam/win/TFrmCheck.h"
+#include "exam/win/TFrmEset.h"
 #include "platform/shell/Modal.h"
 #include "practice/win/TFrmkmmc.h"
 
@@ -135,7 +138,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         {"lx4", browser(4)},
         {"lx5", browser(5)},
         {"szjh", [] {}},
-        {"szks", [] {}},
+        {"szks", [this] { shell::openModal<exam::TFrmEset>(shell::Cursor::HourglassWhileLoading, m_dm, this); }},
         {"rz", [] {}},
         {"tj", [] {}},
         {"sj", [] {}},
@@ -146,7 +149,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         {"help", [this] { openPage(QStringLiteral("htm/help.htm")); }},
         {"about", [this] { about(); }},
         {"quit", [this] { quit(); }},
-        {"cj", [] {}},
+        {"cj", [this] { shell::openModal<exam::TFrmCheck>(shell::Cursor::HourglassWhileLoading, m_dm, this); }},
         {"mnks", [this] { mnks(1); }},
         {"mnks2", [this] { mnks(2); }},
         {"mnks3", [this] { mnks(3); }},
@@ -181,6 +184,7 @@ void TFrmStart::about()
 
 void TFrmStart::mnks(int subject)
 {
+    exam::mnks(m_dm, subject, subjectTitle(subject), this);
     pv().SubjectNo = subject;
 }
 

@@ -35,6 +35,15 @@ struct Folder
     }
 };
 
+// Commands that open a modal window, or show one message: the chapter browser, the exam settings and history, and
+// a mock exam (the small bank cannot make a paper, so it says why). Each takes one queued answer.
+bool takesAnAnswer(const QString &command)
+{
+    return (command.startsWith(QLatin1String("lx")) && command != QLatin1String("lxfs")) ||
+           command.startsWith(QLatin1String("mnks")) || command == QLatin1String("szks") ||
+           command == QLatin1String("cj");
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -132,10 +141,11 @@ private slots:
                                    "szks", "rz",  "tj",   "sj",    "music", "sztime", "fg",   "lxfs",
                                    "help", "cj",  "mnks", "mnks2", "mnks3", "mnks4",  "mnks5"};
         for (const QString &name : names) {
-            if (name.startsWith(QLatin1String("lx")) && name != QLatin1String("lxfs"))
-                shell::Dialogs::queueResult(0); // the chapter browser
+            if (takesAnAnswer(name))
+                shell::Dialogs::queueResult(0);
             start.ShockwaveFlash1FSCommand(name, QStringLiteral("ignored"));
         }
+        QVERIFY(!shell::Dialogs::hasQueued());
         QCOMPARE(handled.size(), names.size());
         shell::Dialogs::queueClick(QStringLiteral("epEfTrBtn1")); // the about window's close button
         start.ShockwaveFlash1FSCommand(QStringLiteral("about"));
@@ -152,6 +162,7 @@ private slots:
 
         shell::Dialogs::queueResult(0);
         start.ShockwaveFlash1FSCommand(QStringLiteral("lx3"));
+        shell::Dialogs::queueResult(0);
         start.ShockwaveFlash1FSCommand(QStringLiteral("mnks"));
         QCOMPARE(pv().KmmcSubjectNo, 3);
         QCOMPARE(pv().SubjectNo, 1);
@@ -169,7 +180,7 @@ private slots:
                 continue;
             QPushButton *button = program->start->ShockwaveFlash1->entryButton(command);
             QVERIFY2(button, qPrintable(command));
-            if (command.startsWith(QLatin1String("lx")) && command != QLatin1String("lxfs"))
+            if (takesAnAnswer(command))
                 shell::Dialogs::queueResult(0);
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(handled.last().at(0).toString(), command);

@@ -26,9 +26,12 @@ inline QStringList addPaperQuestions(const TestBank &bank, const QString &prefix
     return ids;
 }
 
-// A full subject-1 paper's worth: 50 single choice, 30 multiple choice and 20 case questions.
+// A full subject-1 paper's worth: 50 single choice, 30 multiple choice and 20 case questions, and texts for the
+// small bank's own Q1..Q3, so that every question drawn goes into the paper.
 inline void addFullSubject(const TestBank &bank)
 {
+    bank.openDirect()->execScript(
+        QStringLiteral("INSERT OR IGNORE INTO tab_exer (a1,a15) VALUES ('Q1','1'),('Q2','2'),('Q3','3')"));
     addPaperQuestions(bank, QStringLiteral("S"), 50, 61);
     addPaperQuestions(bank, QStringLiteral("M"), 30, 65);
     addPaperQuestions(bank, QStringLiteral("C"), 20, 66);
