@@ -56,11 +56,12 @@ void OpenSubjectPool(bank::TDM1 &dm, int subject)
     pool.close();
     pool.setFiltered(false);
     pool.setFilter(QString());
-    // The chapter test as a range over a10, so the engine reads the subject's rows through its index.
-    const QString prefix = SubjectPrefix(subject);
-    const QString next = QLatin1Char('0') + QString::number(subject + 1);
-    pool.setQuery(QStringLiteral("SELECT * FROM tab_answ WHERE a10 >= ? AND a10 < ? AND f1 <> 1 ORDER BY e3"),
-                  {prefix, next}, QStringLiteral("tab_answ"));
+    // A subject holds a fifth of the bank, spread over all of it: one pass over the table reads each encrypted page
+    // once, where a walk through the chapter index would read most of them several times. Only the columns the draw
+    // and the exam's answers use are held.
+    pool.setQuery(QStringLiteral("SELECT a1, a2, a10, a13, f1, e1, e2, e2_1, e3, e4 FROM tab_answ "
+                                 "WHERE substr(a10, 1, 2) = ? AND f1 <> 1 ORDER BY e3"),
+                  {SubjectPrefix(subject)}, QStringLiteral("tab_answ"));
     pool.open();
 }
 

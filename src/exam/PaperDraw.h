@@ -21,7 +21,8 @@ QString SubjectPrefix(int subject);
 int DrawPlanCount(int subject, int typeCode);
 
 // Opens the subject's pool into Cn1Query_tm: the questions of its chapters that the candidate has not voided, the
-// least answered first. The exam's answers are written into the bank through these rows.
+// least answered first, with their answer fields (a1, a2, a10, a13, f1, e1, e2, e2_1, e3, e4). The exam's answers
+// are written into the bank through these rows.
 void OpenSubjectPool(bank::TDM1 &dm, int subject);
 
 // Draws `count` different questions of a type from the pool, each eligible question (its type, the subject's

@@ -1,5 +1,6 @@
 #include "exam/win/MockExam.h"
 
+#include "bank/Database.h"
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
 #include "exam/PaperStore.h"
@@ -69,10 +70,15 @@ void mnks(bank::TDM1 &dm, int subject, const QString &subjectTitle, QWidget *own
         // before the window shows. The window's native handle is made first, so the progress has one to belong to.
         window->winId();
         ui::ProgressScope progress(QStringLiteral("正在初始化数据..."), window.get());
+        // A paper is made whole or not at all: its row, its table and its questions are one transaction.
+        bank::Transaction tx(dm.ADOCn1);
         error = makePaper(dm, *window, subjectTitle, progress, registered);
+        if (error.isEmpty())
+            tx.commit();
+        else
+            window.reset(); // the window lets go of the half-made paper before the transaction takes it back
     }
     if (!error.isEmpty()) {
-        window.reset();
         showError(error);
         if (!registered.isEmpty()) {
             try {
