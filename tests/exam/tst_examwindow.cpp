@@ -303,6 +303,26 @@ private slots:
         QCOMPARE(exam.sql(QStringLiteral("SELECT D2 FROM tab_cj")), QStringLiteral("1:02:05"));
     }
 
+    void escapeAsksAndNoDurationSetsNoLimit()
+    {
+        Exam exam;
+        giveTexts(exam.bank);
+        exam.bank.openDirect()->exec(QStringLiteral("UPDATE tab_plan SET ExamTime=0"));
+        QVERIFY(exam.start());
+        exam.tick(50000);
+        QCOMPARE(exam.window->examMode(), ExamMode::New);
+        QCOMPARE(exam.view().epLb_time1->text(), QStringLiteral("13:53:20"));
+        // Escape, like the window's close box, is "关闭": it asks, and "取消" goes on.
+        shell::Dialogs::queueResult(3);
+        QTest::keyClick(exam.window.get(), Qt::Key_Escape);
+        QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("提示|你还有3道题未做，确定要交卷吗？")});
+        QVERIFY(exam.window->isVisible());
+        shell::Dialogs::queueResult(3);
+        exam.window->close();
+        QVERIFY(exam.window->isVisible()); // closing asks the same question first
+        QCOMPARE(shell::Dialogs::log().size(), 2);
+    }
+
     void keepThreshold_data()
     {
         QTest::addColumn<int>("leastMark");

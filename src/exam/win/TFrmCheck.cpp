@@ -230,10 +230,9 @@ void TFrmCheck::epEfTrBtn1Click()
         m_reviewing = false;
         throw;
     }
+    // Showing again counts everything anew: the review may have removed the paper.
     show();
     m_reviewing = false;
-    // Showing again counts everything anew: the review may have removed the paper.
-    FormShow();
 }
 
 void TFrmCheck::SpeedButton1Click()
