@@ -76,8 +76,10 @@ TFrmEset::TFrmEset(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
     suiButton1->setToolTip(QStringLiteral("先选择要恢复默认值的项"));
     suiButton2 = ui::textButton(this, QStringLiteral("suiButton2"), QStringLiteral("关闭"));
     suiButton2->setToolTip(QStringLiteral("保存后退出本界面"));
-    buttons->addWidget(suiButton1);
-    buttons->addWidget(suiButton2);
+    for (QPushButton *b : {suiButton1, suiButton2}) {
+        b->setMinimumWidth(76);
+        buttons->addWidget(b);
+    }
     grid->addLayout(buttons, 2, 0, 1, 4);
 
     connect(suiNumberEdit1, &QLineEdit::textChanged, this, &TFrmEset::suiNumberEdit1Change);
