@@ -28,6 +28,7 @@ struct Program
     std::unique_ptr<ui::TFrmDlg> dlg;
 };
 
+
 // Runs the start-up checks on the program folder appPath. Returns null when one failed; its message has been
 // shown and the program ends.
 std::unique_ptr<Program> StartProgram(const QString &appPath);

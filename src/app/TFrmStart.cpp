@@ -9,6 +9,9 @@
 #include "bank/TDM1.h"
 #include "app/TFrmAbout.h"
 #include "bank/Backup.h"
+#include "exam/win/MockExam.h"
+#include "exam/win/TFrmCheck.h"
+#include "exam/win/TFrmEset.h"
 #include "platform/shell/Modal.h"
 #include "knowledge/win/TfrmLawsFaGui.h"
 #include "practice/win/TFrmkmmc.h"
@@ -172,7 +175,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         {"lx4", browser(4)},
         {"lx5", browser(5)},
         {"szjh", [this] { shell::openModal<tools::TFrmplan>(Cursor::HourglassWhileLoading, m_dm, this); }},
-        {"szks", [] {}},
+        {"szks", [this] { shell::openModal<exam::TFrmEset>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"rz", [this] { shell::openModal<tools::TFrmRz>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"tj", [this] { shell::openModal<tools::Tfrmchart>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"sj", [] {}},
@@ -183,7 +186,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         {"help", [this] { openPage(QStringLiteral("htm/help.htm")); }},
         {"about", [this] { about(); }},
         {"quit", [this] { quit(); }},
-        {"cj", [] {}},
+        {"cj", [this] { shell::openModal<exam::TFrmCheck>(shell::Cursor::HourglassWhileLoading, m_dm, this); }},
         {"mnks", [this] { mnks(1); }},
         {"mnks2", [this] { mnks(2); }},
         {"mnks3", [this] { mnks(3); }},
@@ -223,6 +226,7 @@ void TFrmStart::about()
 
 void TFrmStart::mnks(int subject)
 {
+    exam::mnks(m_dm, subject, subjectTitle(subject), this);
     pv().SubjectNo = subject;
 }
 

@@ -1,10 +1,13 @@
 #include "app/WindowHooks.h"
 
+#include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
 #include "knowledge/win/TfrmAnswFagui.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"
+#include "practice/win/TFrmBj.h"
+#include "practice/win/TFrmJx.h"
 #include "practice/win/TFrmRuleLxxt.h"
 #include "tools/TFrmConfig.h"
 #include "ui/QuestionView.h"
@@ -22,6 +25,17 @@ void InstallWindowHooks(bank::TDM1 &dm)
     // Every window's "设置" button opens the settings window, in the layout its caller set.
     hooks.settings = [&dm](QWidget *owner) {
         shell::openModal<tools::TFrmConfig>(shell::Cursor::Unchanged, dm, owner);
+    };
+    hooks.explanation = [](QWidget *owner, bank::Dataset *dataset, const QString &field) {
+        practice::TFrmJx window(owner);
+        window.BindExplanation(dataset, field);
+        shell::Dialogs::exec(window);
+    };
+    hooks.note = [&dm](QWidget *owner, bank::Dataset *dataset, const QString &field) {
+        practice::TFrmBj window(dm, owner);
+        window.BindNote(dataset, field);
+        shell::Dialogs::exec(window);
+        return bank::pv().NoteHasContent;
     };
     hooks.questionPoints = [&dm](QWidget *owner, const QString &questionId) {
         knowledge::TfrmAnswFagui window(dm, owner);

@@ -460,13 +460,15 @@ int TDM1::PaperTotal()
     Dataset &tx = Cn1Table_tx;
     if (!tx.active())
         tx.open();
-    // Marks may be fractional (half a mark per question); the total is rounded once, at the end.
+    // Marks may be fractional (half a mark per question). The total is taken down to a whole number once, at the
+    // end: it bounds the keep threshold and the pass mark, which must stay reachable (92.5 gives 92, never 93).
     double total = 0;
     for (int rec = 1; rec <= tx.recordCount(); ++rec) {
         tx.setRecNo(rec);
         total += tx.value(QStringLiteral("B2")).toDouble() * tx.value(QStringLiteral("B3")).toDouble();
     }
-    return int(std::lround(total));
+    // The small allowance keeps a sum like 3 x 0.1 from falling just short of its whole number.
+    return int(std::floor(total + 1e-9));
 }
 
 void TDM1::AllowZeroLength(const QString &name)

@@ -36,44 +36,6 @@ RecordResult clearRunMark(Dataset &questions)
     return RecordResult();
 }
 
-// The question's progress as the bank holds it now, after its counts moved: another program on the same bank may
-// have answered it since the dataset was read, so the flags are taken from here, not from the dataset.
-struct Progress
-{
-    QString lastDate;   // e1
-    QString lastAnswer; // e2
-    QVariant count;     // e3, after this answer
-    QVariant balance;   // e4, after this answer
-};
-
-// Adds this answer to the question's count e3 and moves its wrong-answer balance e4 in SQL: -3 after a wrong first
-// answer and 0 after a right one; afterwards -1 for a wrong answer and +1 for a right one while it is negative.
-// Neither depends on what the dataset read earlier, only on the row as it is now.
-Progress countOnQuestionRow(bank::Database &db, const Dataset &questions, bool right)
-{
-    const QString table = questions.updateTable();
-    const qint64 rowid = questions.rowIdAt(questions.recNo() - 1);
-    if (table.isEmpty() || rowid == 0)
-        throw std::logic_error("dataset " + questions.name().toStdString() + " is read-only");
-    const QString e3 = bank::counterSql(QStringLiteral("e3"));
-    const QString e4 = bank::counterSql(QStringLiteral("e4"));
-    db.cached(QStringLiteral("UPDATE %1 SET e3=%2+1, e4=CASE WHEN ifnull(e2,'')='' THEN (CASE WHEN ?1 THEN 0 ELSE -3 "
-                             "END) WHEN NOT ?1 THEN %3-1 WHEN %3<0 THEN %3+1 ELSE %3 END WHERE rowid=?2")
-                  .arg(bank::quoteIdentifier(table), e3, e4))
-        .bindAll({right ? 1 : 0, rowid})
-        .exec();
-    bank::Statement &read =
-        db.cached(QStringLiteral("SELECT e1,e2,e3,e4 FROM %1 WHERE rowid=?").arg(bank::quoteIdentifier(table)));
-    read.bind(1, rowid);
-    if (!read.step()) {
-        read.reset();
-        throw bank::DbError(bank::DbCode::Error, QStringLiteral("question row %1 of %2 is gone").arg(rowid).arg(table));
-    }
-    const Progress progress{read.value(0).toString(), read.value(1).toString(), read.value(2), read.value(3)};
-    read.reset();
-    return progress;
-}
-
 RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
 {
     RecordResult result;
@@ -84,17 +46,15 @@ RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answ
     questions.edit();
     // The run's mark e2_1 belongs to this run, so the dataset's copy is the one compared.
     if (questions.text(QStringLiteral("e2_1")) != answer) {
-        const Progress progress = countOnQuestionRow(dm.ADOCn1, questions, result.right);
+        const QuestionProgress progress = CountOnQuestionRow(dm.ADOCn1, questions, result.right);
         // Every flag is taken from the question as it was before this answer.
-        const int firstToday = progress.lastDate.left(10) != today ? 2 : 1;
-        const int wrong = result.right ? 1 : 2;
-        const int previous = progress.lastAnswer == correct ? 1 : 2;
-        const int first = progress.lastAnswer.isEmpty() ? 2 : 1;
-        dm.RecordDayAnswer(firstToday, wrong, previous);
-        dm.RecordChapterAnswer(questions.text(QStringLiteral("a10")), first, wrong);
-        const bank::PointLists points = bank::PointLists::fromPoints(knowledgePoints(questions));
-        if (!points.isEmpty())
-            dm.RecordPointAnswer(points, first, wrong);
+        AnswerFlags flags;
+        flags.right = result.right;
+        flags.firstToday = progress.lastDate.left(10) != today ? 2 : 1;
+        flags.wrong = result.right ? 1 : 2;
+        flags.previous = progress.lastAnswer == correct ? 1 : 2;
+        flags.first = progress.lastAnswer.isEmpty() ? 2 : 1;
+        CountStudyAnswer(dm, questions, flags);
         // The counts the engine computed, so the dataset shows them; writing them back changes nothing in the file.
         questions.setValue(QStringLiteral("e3"), progress.count);
         questions.setValue(QStringLiteral("e4"), progress.balance);
@@ -108,6 +68,65 @@ RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answ
 }
 
 } // namespace
+
+QuestionProgress CountOnQuestionRow(bank::Database &db, const Dataset &questions, bool right)
+{
+    const QString table = questions.updateTable();
+    const qint64 rowid = questions.rowIdAt(questions.recNo() - 1);
+    if (table.isEmpty() || rowid == 0)
+        throw std::logic_error("dataset " + questions.name().toStdString() + " is read-only");
+    const QString e3 = bank::counterSql(QStringLiteral("e3"));
+    const QString e4 = bank::counterSql(QStringLiteral("e4"));
+    // -3 after a wrong first answer and 0 after a right one; afterwards -1 for a wrong answer and +1 for a right
+    // one while it is negative. Neither depends on what the dataset read earlier, only on the row as it is now.
+    db.cached(QStringLiteral("UPDATE %1 SET e3=%2+1, e4=CASE WHEN ifnull(e2,'')='' THEN (CASE WHEN ?1 THEN 0 ELSE -3 "
+                             "END) WHEN NOT ?1 THEN %3-1 WHEN %3<0 THEN %3+1 ELSE %3 END WHERE rowid=?2")
+                  .arg(bank::quoteIdentifier(table), e3, e4))
+        .bindAll({right ? 1 : 0, rowid})
+        .exec();
+    bank::Statement &read =
+        db.cached(QStringLiteral("SELECT e1,e2,e3,e4 FROM %1 WHERE rowid=?").arg(bank::quoteIdentifier(table)));
+    read.bind(1, rowid);
+    if (!read.step()) {
+        read.reset();
+        throw bank::DbError(bank::DbCode::Error, QStringLiteral("question row %1 of %2 is gone").arg(rowid).arg(table));
+    }
+    const QuestionProgress progress{read.value(0).toString(), read.value(1).toString(), read.value(2),
+                                    read.value(3)};
+    read.reset();
+    return progress;
+}
+
+AnswerFlags JudgeAnswer(const Dataset &row, const QString &answer)
+{
+    AnswerFlags flags;
+    const QString correct = row.text(QStringLiteral("a2"));
+    const QString lastAnswer = row.text(QStringLiteral("e2"));
+    flags.right = isRightAnswer(answer, correct);
+    flags.firstToday = row.text(QStringLiteral("e1")).left(10) != bank::Clock::todayText() ? 2 : 1;
+    flags.wrong = flags.right ? 1 : 2;
+    flags.previous = lastAnswer == correct ? 1 : 2;
+    flags.first = lastAnswer.isEmpty() ? 2 : 1;
+    return flags;
+}
+
+int NextBalance(int balance, bool firstAnswer, bool right)
+{
+    if (firstAnswer)
+        return right ? 0 : -3;
+    if (!right)
+        return balance - 1;
+    return balance < 0 ? balance + 1 : balance;
+}
+
+void CountStudyAnswer(bank::TDM1 &dm, const Dataset &row, const AnswerFlags &flags)
+{
+    dm.RecordDayAnswer(flags.firstToday, flags.wrong, flags.previous);
+    dm.RecordChapterAnswer(row.text(QStringLiteral("a10")), flags.first, flags.wrong);
+    const bank::PointLists points = bank::PointLists::fromPoints(knowledgePoints(row));
+    if (!points.isEmpty())
+        dm.RecordPointAnswer(points, flags.first, flags.wrong);
+}
 
 RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
 {

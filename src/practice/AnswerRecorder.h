@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace bank {
+class Database;
 class Dataset;
 class TDM1;
 } // namespace bank
@@ -21,5 +23,39 @@ struct RecordResult
 // and the question's progress fields are written. All of it is one transaction: an answer is counted whole or
 // not at all. An empty answer only clears the run's mark e2_1.
 RecordResult RecordQuestionAnswer(bank::TDM1 &dm, bank::Dataset &questions, const QString &answer);
+
+// The pieces of a counted answer, shared by every window that records answers (practice and exam). The flags are
+// the data module's 1/2 flags, taken from the answered row as it was before this answer: a2, e1, e2 of a bank
+// question or of its copy in a paper.
+struct AnswerFlags
+{
+    bool right = false;
+    int firstToday = 1; // 2 when the row's last answer (e1) was not today
+    int wrong = 1;      // 2 when the answer differs from a2
+    int previous = 1;   // 2 when the last answer (e2) differed from a2
+    int first = 1;      // 2 when the row was never answered (e2 empty)
+};
+AnswerFlags JudgeAnswer(const bank::Dataset &row, const QString &answer);
+
+// The wrong-answer balance e4 after an answer: -3 or 0 on a first answer, then one lower per wrong answer and
+// one higher per right answer while it is negative.
+int NextBalance(int balance, bool firstAnswer, bool right);
+
+// Counts an answer into today's log, the chapter tree (a10) and the knowledge points (k3..) of the row, in that
+// order. The caller holds the transaction and writes the row itself.
+void CountStudyAnswer(bank::TDM1 &dm, const bank::Dataset &row, const AnswerFlags &flags);
+
+// Adds an answer to the count e3 of the current row of a question dataset and moves its balance e4, in SQL on the
+// row as the bank holds it now (another program may have answered the question since the dataset read it). The
+// result is the row's e1 and e2 before this answer and its e3 and e4 after; the caller holds the transaction and
+// puts the counts into its dataset.
+struct QuestionProgress
+{
+    QString lastDate;   // e1
+    QString lastAnswer; // e2
+    QVariant count;     // e3
+    QVariant balance;   // e4
+};
+QuestionProgress CountOnQuestionRow(bank::Database &db, const bank::Dataset &questions, bool right);
 
 } // namespace practice

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace bank {
+class Dataset;
+}
+
 namespace ui {
 
 // A window of one subsystem opens a window of another through these hooks, which the application fills at
@@ -26,6 +30,13 @@ struct WindowOpeners
     std::function<bool(QWidget *owner, const QString &pointName, const Around &around)> pointPractice;
     // Question entry under a chapter; returns the number of questions saved.
     std::function<int(QWidget *owner, const QString &chapterCode, const QString &chapterName)> questionEntry;
+    // The explanation window on a field of the caller's dataset (the exam's paper: jx of Cn1Query_exam).
+    std::function<void(QWidget *owner, bank::Dataset *dataset, const QString &field)> explanation;
+    // The notes window on a field of the caller's dataset, saved when it closes; returns whether the note holds
+    // anything (NoteHasContent).
+    std::function<bool(QWidget *owner, bank::Dataset *dataset, const QString &field)> note;
+    // The export of the paper open in Cn1Query_exam to a document, under its title.
+    std::function<void(QWidget *owner, const QString &paperTitle)> exportPaper;
 };
 
 WindowOpeners &openers();

@@ -42,8 +42,10 @@ struct Folder
 // Commands that open a modal window, which the tests close at once.
 bool opensWindow(const QString &command)
 {
-    static const QStringList windows = {"lx",   "lx2", "lx3", "lx4",   "lx5",   "zsd",
-                                        "ksdg", "szjh", "rz", "tj", "music", "sztime"};
+    // The small bank of the tests cannot make a paper: a mock exam shows why, in the message dialog.
+    static const QStringList windows = {"lx",  "lx2",  "lx3", "lx4", "lx5",   "zsd",   "ksdg",  "szjh",  "rz",
+                                        "tj",  "music", "sztime", "szks", "cj", "mnks", "mnks2", "mnks3", "mnks4",
+                                        "mnks5"};
     return windows.contains(command);
 }
 
@@ -143,7 +145,8 @@ private slots:
             const QString suffix = subject == 1 ? QString() : QString::number(subject);
             QTest::addRow("lx%d", subject) << "lx" + suffix
                                            << QStringLiteral("practice %1;window Frmkmmc").arg(subject);
-            QTest::addRow("mnks%d", subject) << "mnks" + suffix << QStringLiteral("exam %1").arg(subject);
+            QTest::addRow("mnks%d", subject) << "mnks" + suffix
+                                             << QStringLiteral("exam %1;window FrmDlg").arg(subject);
         }
         QTest::newRow("music") << "music"
                                << "settings 0;window FrmConfig";
@@ -159,6 +162,10 @@ private slots:
                             << "window FrmRz";
         QTest::newRow("tj") << "tj"
                             << "window frmchart";
+        QTest::newRow("szks") << "szks"
+                              << "window FrmEset";
+        QTest::newRow("cj") << "cj"
+                            << "window FrmCheck";
         QTest::newRow("fg") << "fg"
                             << "open htm/regdigest.htm";
         QTest::newRow("lxfs") << "lxfs" << QStringLiteral("open htm/发行站及专业书店联系方式.htm");

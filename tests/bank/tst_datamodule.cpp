@@ -412,7 +412,7 @@ private slots:
     {
         TestBank bank;
         TDM1 dm(bank.appPath());
-        QCOMPARE(dm.PaperTotal(), 93); // 40 x 1 + 20 x 2 + 5 x 2.5 = 92.5, rounded once
+        QCOMPARE(dm.PaperTotal(), 92); // 40 x 1 + 20 x 2 + 5 x 2.5 = 92.5: no paper reaches 93
         dm.ADOCn1.execScript(Schema::paperTableSql(QStringLiteral("tab_exam4")));
         dm.AllowZeroLength(QStringLiteral("tab_exam4"));
         dm.ADOCn1.execScript(QStringLiteral("CREATE TABLE tab_exam5 (A1 TEXT, A2 TEXT)"));

@@ -2,7 +2,7 @@
 
 #include "bank/AnswerCode.h"
 #include "practice/GroupPager.h"
-#include "practice/win/Stopwatch.h"
+#include "practice/Stopwatch.h"
 
 #include "ui/ProgramWindow.h"
 

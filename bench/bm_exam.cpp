@@ -1,0 +1,140 @@
+// Speed of a mock exam on the 50,000-question bank: making a paper from a subject pool of 10,000, recording an
+// exam answer (paper row, bank row and counters in one transaction) and grading a paper.
+#include "bank/Clock.h"
+#include "bank/Database.h"
+#include "bank/Dataset.h"
+#include "bank/ProgramValues.h"
+#include "bank/Schema.h"
+#include "bank/TDM1.h"
+#include "bank/tool/SynthBank.h"
+#include "exam/ExamRecorder.h"
+#include "exam/Grading.h"
+#include "exam/PaperDraw.h"
+#include "exam/PaperStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("bench-key");
+
+// The synthetic bank is made once under the bench folder; every run works on a fresh copy of it, so the papers and
+// answers of one run never change the figures of the next.
+QString benchAppPath()
+{
+    static QTemporaryDir run;
+    static const QString path = [] {
+        QString cache = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
+        if (cache.isEmpty())
+            cache = QDir::tempPath() + QStringLiteral("/examdesk-bench");
+        QDir().mkpath(cache);
+        // Five subjects of about 10,000 questions each.
+        const QString made = cache + QStringLiteral("/synth-bank-5-subjects.db");
+        if (!QFile::exists(made))
+            bank::writeSynthBank(made, kKey);
+        const QString dir = run.path() + QLatin1Char('/');
+        QDir().mkpath(dir + QStringLiteral("data"));
+        QFile ini(dir + QLatin1String(bank::Schema::kSettingsFile));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[General]\npassword=" + kKey + "\n");
+        ini.close();
+        QFile::copy(made, dir + QLatin1String(bank::Schema::kBankFile));
+        return dir;
+    }();
+    return path;
+}
+
+// A subject-1 paper made as the menu makes it, in one transaction: its row, its table, the draw, the paper opened
+// for answering.
+QString makePaper(bank::TDM1 &dm)
+{
+    bank::Transaction tx(dm.ADOCn1);
+    const exam::NewPaper paper = exam::NextPaper(dm, QStringLiteral("安全生产法律法规"));
+    exam::RegisterPaper(dm, paper);
+    exam::CreatePaperTable(dm, paper.table);
+    exam::DrawPaper(dm, 1, paper.table);
+    exam::OpenPaperRows(dm, paper.table, exam::ExamMode::New);
+    tx.commit();
+    return paper.table;
+}
+
+void BM_PreparePaper(benchmark::State &state)
+{
+    bank::TDM1 dm(benchAppPath());
+    bank::pv().SubjectNo = 1;
+    int questions = 0;
+    for (auto _ : state) {
+        const QString table = makePaper(dm);
+        state.PauseTiming();
+        questions = dm.Cn1Query_exam.recordCount();
+        exam::RemovePaper(dm, table);
+        state.ResumeTiming();
+    }
+    state.counters["paper_questions"] = questions;
+    state.counters["pool"] = dm.Cn1Query_tm.recordCount();
+}
+BENCHMARK(BM_PreparePaper)->Unit(benchmark::kMillisecond);
+
+void BM_ExamRecordAnswer(benchmark::State &state)
+{
+    bank::TDM1 dm(benchAppPath());
+    bank::pv().SubjectNo = 1;
+    const QString table = makePaper(dm);
+    dm.Cn1Table_kmmc.open();
+    bank::Dataset &paper = dm.Cn1Query_exam;
+    const int count = paper.recordCount();
+    int i = 0;
+    for (auto _ : state) {
+        paper.setRecNo(i % count + 1);
+        // Alternate the answer so that every one is a change within the exam and is counted in full.
+        const QString answer =
+            paper.text(QStringLiteral("E2_1")) == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+        benchmark::DoNotOptimize(exam::RecordExamAnswer(dm, paper, answer));
+        ++i;
+    }
+    exam::RemovePaper(dm, table);
+}
+BENCHMARK(BM_ExamRecordAnswer)->Unit(benchmark::kMicrosecond);
+
+void BM_GradePaper(benchmark::State &state)
+{
+    bank::TDM1 dm(benchAppPath());
+    bank::pv().SubjectNo = 1;
+    const QString table = makePaper(dm);
+    // Every other question answered right, the rest wrong or left empty.
+    dm.ADOCn1.exec(QStringLiteral("UPDATE %1 SET E2_1 = CASE WHEN rowid % 2 = 0 THEN A2 WHEN rowid % 3 = 0 THEN 'X' "
+                                  "ELSE '' END")
+                       .arg(bank::quoteIdentifier(table)));
+    // Today's log row exists, as it does after the exam's first answer.
+    dm.ADOCn1.exec(QStringLiteral("INSERT OR IGNORE INTO tab_rz (A1,A2,A3,B1,B2,D1) VALUES (?,1,0,1,0,'00:00:00')"),
+                   {bank::Clock::todayText()});
+    double score = 0;
+    for (auto _ : state) {
+        score = exam::GradePaperScore(dm.ADOCn1, table, 1);
+        exam::StorePaperResult(dm, table, score, QStringLiteral("1:30:00"));
+        exam::OpenPaperRows(dm, table, exam::ExamMode::Old);
+    }
+    state.counters["score"] = score;
+    exam::RemovePaper(dm, table);
+}
+BENCHMARK(BM_GradePaper)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    exam::setDrawSeed(20261213);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

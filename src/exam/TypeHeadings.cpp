@@ -1,0 +1,47 @@
+#include "exam/TypeHeadings.h"
+
+#include "bank/Dataset.h"
+#include "bank/TDM1.h"
+
+#include <QLocale>
+
+namespace exam {
+
+QString ShortestNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+TypeHeadings TypeHeadings::read(bank::TDM1 &dm)
+{
+    TypeHeadings headings;
+    bank::Dataset &types = dm.Cn1Table_tx;
+    if (!types.active())
+        types.open();
+    const int code = types.fieldIndex(QStringLiteral("A1"));
+    const int name = types.fieldIndex(QStringLiteral("B1"));
+    const int perPaper = types.fieldIndex(QStringLiteral("B2"));
+    const int marks = types.fieldIndex(QStringLiteral("B3"));
+    for (int row = 0; row < types.recordCount(); ++row)
+        headings.add(types.valueAt(row, code).toInt(),
+                     {types.valueAt(row, name).toString(), types.valueAt(row, perPaper).toDouble(),
+                      types.valueAt(row, marks).toDouble()});
+    return headings;
+}
+
+QString TypeHeadings::TypeName(int code) const
+{
+    const auto it = m_types.constFind(code);
+    return it == m_types.constEnd() ? QStringLiteral("未知题型") : it->name;
+}
+
+QString TypeHeadings::TypeHeading(int code) const
+{
+    const auto it = m_types.constFind(code);
+    if (it == m_types.constEnd())
+        return QString();
+    return it->name + QStringLiteral(" 每题") + ShortestNumber(it->marks) + QStringLiteral("分 共") +
+           ShortestNumber(it->perPaper * it->marks) + QStringLiteral("分");
+}
+
+} // namespace exam

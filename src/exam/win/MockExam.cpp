@@ -1,0 +1,120 @@
+#include "exam/win/MockExam.h"
+
+#include "bank/Database.h"
+#include "bank/ProgramValues.h"
+#include "bank/TDM1.h"
+#include "exam/PaperStore.h"
+#include "exam/win/TFrmExam.h"
+#include "platform/shell/Dialogs.h"
+#include "ui/TFrmDlg.h"
+#include "ui/TFrmProgress.h"
+
+#include <memory>
+
+namespace exam {
+
+namespace {
+
+void showError(const QString &text)
+{
+    ui::ShowDlg(QStringLiteral("错误"), text, 1, 2, QStringLiteral("NO"));
+}
+
+// The steps of making a paper, with the progress texts; returns the message of the step that failed, or nothing.
+// `registered` names the paper as soon as its row exists, so the caller can take it away again.
+QString makePaper(bank::TDM1 &dm, TFrmExam &window, const QString &subjectTitle, ui::ProgressScope &progress,
+                  QString &registered)
+{
+    const QString tableError = QStringLiteral("建立数据表时发生错误！");
+    NewPaper paper;
+    try {
+        paper = NextPaper(dm, subjectTitle);
+        RegisterPaper(dm, paper);
+        registered = paper.table;
+        progress.setText(QStringLiteral("正在建立数据表..."));
+        CreatePaperTable(dm, paper.table);
+    } catch (const std::exception &e) {
+        qWarning("exam paper: %s", e.what());
+        return tableError;
+    }
+    progress.setText(QStringLiteral("正在整理数据..."));
+    switch (window.PreparePaper(paper.table, paper.title, ExamMode::New, 0, QStringLiteral("0:00:00"))) {
+    case TFrmExam::PrepareResult::NoQuestions:
+        return QStringLiteral("没有发现题目！");
+    case TFrmExam::PrepareResult::DrawFailed:
+        return QStringLiteral("提取数据时发生错误！");
+    case TFrmExam::PrepareResult::Ready:
+        break;
+    }
+    progress.setText(QStringLiteral("正在出卷..."));
+    if (!window.OpenPaper())
+        return QStringLiteral("无法打开试卷！");
+    return QString();
+}
+
+} // namespace
+
+void mnks(bank::TDM1 &dm, int subject, const QString &subjectTitle, QWidget *owner)
+{
+    bank::pv().SubjectNo = subject;
+    dm.SelectTypeTable(subject);
+    auto window = std::make_unique<TFrmExam>(dm, owner);
+    if (!window->picturesLoaded()) {
+        showError(QStringLiteral("无法提取资源文件！"));
+        return;
+    }
+    QString registered;
+    QString error;
+    {
+        // The progress belongs to the exam window: it stays over it and never over other programs, and it is gone
+        // before the window shows. The window's native handle is made first, so the progress has one to belong to.
+        window->winId();
+        ui::ProgressScope progress(QStringLiteral("正在初始化数据..."), window.get());
+        // A paper is made whole or not at all: its row, its table and its questions are one transaction.
+        bank::Transaction tx(dm.ADOCn1);
+        error = makePaper(dm, *window, subjectTitle, progress, registered);
+        if (error.isEmpty())
+            tx.commit();
+        else
+            window.reset(); // the window lets go of the half-made paper before the transaction takes it back
+    }
+    if (!error.isEmpty()) {
+        showError(error);
+        if (!registered.isEmpty()) {
+            try {
+                RemovePaper(dm, registered);
+            } catch (const std::exception &e) {
+                qWarning("exam paper removal: %s", e.what());
+            }
+        }
+        return;
+    }
+    shell::Dialogs::exec(*window);
+}
+
+void ReviewPaper(bank::TDM1 &dm, const QString &table, const QString &title, double score, const QString &timeUsed,
+                 QWidget *owner)
+{
+    dm.SelectTypeTable(bank::pv().subject());
+    auto window = std::make_unique<TFrmExam>(dm, owner);
+    if (!window->picturesLoaded()) {
+        showError(QStringLiteral("无法提取资源文件！"));
+        return;
+    }
+    bool opened = false;
+    {
+        ui::ProgressScope progress(QStringLiteral("正在初始化数据..."), owner);
+        progress.setText(QStringLiteral("正在提取数据..."));
+        window->PreparePaper(table, title, ExamMode::Old, score, timeUsed);
+        progress.setText(QStringLiteral("正在提取试卷..."));
+        opened = window->OpenPaper();
+    }
+    if (!opened) {
+        window.reset();
+        showError(QStringLiteral("无法打开试卷！"));
+        return;
+    }
+    shell::Dialogs::exec(*window);
+}
+
+} // namespace exam
