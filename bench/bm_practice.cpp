@@ -27,34 +27,46 @@ namespace {
 
 const QByteArray kKey = QByteArrayLiteral("bench-key");
 
-// The synthetic bank is made once under the bench folder; every run works on a fresh copy of it, so what one run
-// records never changes the figures of the next.
-QString benchAppPath()
+// The synthetic bank, made once under the bench folder and never written to.
+QString masterBank()
 {
-    static QTemporaryDir run;
-    static const QString path = [] {
+    static const QString made = [] {
         QString cache = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
         if (cache.isEmpty())
             cache = QDir::tempPath() + QStringLiteral("/examdesk-bench");
         QDir().mkpath(cache);
         // Ten leaf chapters of about 5,000 questions each: the size of chapter a run may hold on a big bank.
-        const QString made = cache + QStringLiteral("/synth-bank-10-chapters.db");
-        if (!QFile::exists(made)) {
+        const QString path = cache + QStringLiteral("/synth-bank-10-chapters.db");
+        if (!QFile::exists(path)) {
             bank::SynthOptions options;
             options.leafChapters = 10;
-            bank::writeSynthBank(made, kKey, options);
+            bank::writeSynthBank(path, kKey, options);
         }
-        const QString dir = run.path() + QLatin1Char('/');
-        QDir().mkpath(dir + QStringLiteral("data"));
-        QFile ini(dir + QLatin1String(bank::Schema::kSettingsFile));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[General]\npassword=" + kKey + "\n");
-        ini.close();
-        QFile::copy(made, dir + QLatin1String(bank::Schema::kBankFile));
-        return dir;
+        return path;
     }();
-    return path;
+    return made;
 }
+
+// A program folder with a fresh copy of the synthetic bank for one benchmark, so that what one records never
+// changes the figures of the next.
+class BenchFolder
+{
+public:
+    BenchFolder()
+    {
+        QDir().mkpath(appPath() + QStringLiteral("data"));
+        QFile ini(appPath() + QLatin1String(bank::Schema::kSettingsFile));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\npassword=" + kKey + "\n") < 0)
+            qFatal("cannot write the bench folder's key setting");
+        ini.close();
+        if (!QFile::copy(masterBank(), appPath() + QLatin1String(bank::Schema::kBankFile)))
+            qFatal("cannot copy the synthetic bank");
+    }
+    QString appPath() const { return m_dir.path() + QLatin1Char('/'); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // The chapter whose question count is nearest to 5,000: what a candidate may well pick on a big bank.
 QString bigChapter(bank::TDM1 &dm, qint64 *count)
@@ -68,7 +80,8 @@ QString bigChapter(bank::TDM1 &dm, qint64 *count)
 
 void BM_LoadQuestionSet(benchmark::State &state)
 {
-    bank::TDM1 dm(benchAppPath());
+    const BenchFolder folder;
+    bank::TDM1 dm(folder.appPath());
     qint64 questions = 0;
     const QString chapter = bigChapter(dm, &questions);
     // A run's marks from the run before: some hundreds of questions answered.
@@ -89,7 +102,8 @@ BENCHMARK(BM_LoadQuestionSet)->Unit(benchmark::kMillisecond);
 // A window on a run over the big chapter, shown offscreen.
 struct OpenRun
 {
-    bank::TDM1 dm{benchAppPath()};
+    BenchFolder folder;
+    bank::TDM1 dm{folder.appPath()};
     std::unique_ptr<practice::TFrmLxxt> window;
     OpenRun()
     {

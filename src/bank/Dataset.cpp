@@ -415,6 +415,27 @@ void Dataset::post()
     emit changed(Change::Row, m_cur);
 }
 
+void Dataset::showStored(const QStringList &fields, const QVariantList &values)
+{
+    requireBrowse();
+    if (m_view.empty())
+        throw std::logic_error("dataset " + name().toStdString() + " has no current row");
+    Row &row = m_rows[size_t(m_view[size_t(m_cur)])];
+    std::vector<int> columns;
+    for (const QString &field : fields) {
+        const int c = fieldIndex(field);
+        if (c < 0)
+            throw std::invalid_argument("dataset " + name().toStdString() + " has no field " + field.toStdString());
+        columns.push_back(c);
+    }
+    watchRollback();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        row.values[size_t(columns[i])] = values.value(qsizetype(i));
+        m_locate.invalidate(columns[i]);
+    }
+    emit changed(Change::Row, m_cur);
+}
+
 void Dataset::postInsert()
 {
     watchRollback();

@@ -102,6 +102,9 @@ public:
     void setValue(const QString &field, const QVariant &value);
     void post();
     void cancel();
+    // Shows values the bank already holds for the current row (an update in SQL computed them) without writing
+    // them again; if the transaction rolls back, the dataset reads its rows again. Needs Browse state.
+    void showStored(const QStringList &fields, const QVariantList &values);
     void remove(); // refused while editing
 
     // Moves to the first seen row whose field equals value; false (and no move) when there is none.

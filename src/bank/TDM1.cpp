@@ -201,15 +201,11 @@ void rereadOnRollback(Database &db, Dataset &dataset)
     });
 }
 
-// Brings the current row of a dataset to the values the engine just computed. Writing them back is a no-op for the
-// file (the transaction holds the bank, so nobody wrote in between), and it has the dataset read its rows again if
-// the transaction rolls back.
+// Brings the current row of a dataset to the values the engine just computed, without writing them again; the
+// dataset reads its rows again if the transaction rolls back.
 void showValues(Dataset &dataset, const QStringList &fields, const QVariantList &values)
 {
-    dataset.edit();
-    for (int i = 0; i < fields.size(); ++i)
-        dataset.setValue(fields.at(i), values.at(i));
-    dataset.post();
+    dataset.showStored(fields, values);
 }
 
 // A transaction of its own when the caller has none, so that an update and the read of its result are not

@@ -46,14 +46,7 @@ bool UpdateBankAnswer(bank::TDM1 &dm, const QString &questionId, const QString &
     if (!pool.active() || !pool.locate(QStringLiteral("a1"), questionId, Qt::CaseInsensitive))
         return false;
     // The counts move in SQL on the bank's row as it is now, as every recorded answer does.
-    const practice::QuestionProgress progress = practice::CountOnQuestionRow(dm.ADOCn1, pool, right);
-    pool.edit();
-    pool.setValue(QStringLiteral("e4"), progress.balance);
-    pool.setValue(QStringLiteral("e3"), progress.count);
-    pool.setValue(QStringLiteral("e2_1"), answer);
-    pool.setValue(QStringLiteral("e2"), answer);
-    pool.setValue(QStringLiteral("e1"), bank::Clock::todayText());
-    pool.post();
+    practice::CountOnQuestionRow(dm.ADOCn1, pool, answer, right);
     return true;
 }
 

@@ -42,59 +42,66 @@ RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answ
     result.answered = true;
     const QString correct = questions.text(QStringLiteral("a2"));
     result.right = isRightAnswer(answer, correct);
-    const QString today = bank::Clock::todayText();
-    questions.edit();
     // The run's mark e2_1 belongs to this run, so the dataset's copy is the one compared.
-    if (questions.text(QStringLiteral("e2_1")) != answer) {
-        const QuestionProgress progress = CountOnQuestionRow(dm.ADOCn1, questions, result.right);
-        // Every flag is taken from the question as it was before this answer.
-        AnswerFlags flags;
-        flags.right = result.right;
-        flags.firstToday = progress.lastDate.left(10) != today ? 2 : 1;
-        flags.wrong = result.right ? 1 : 2;
-        flags.previous = progress.lastAnswer == correct ? 1 : 2;
-        flags.first = progress.lastAnswer.isEmpty() ? 2 : 1;
-        CountStudyAnswer(dm, questions, flags);
-        // The counts the engine computed, so the dataset shows them; writing them back changes nothing in the file.
-        questions.setValue(QStringLiteral("e3"), progress.count);
-        questions.setValue(QStringLiteral("e4"), progress.balance);
-        result.counted = true;
+    if (questions.text(QStringLiteral("e2_1")) == answer) {
+        // The same answer again: only the date of the last answer moves.
+        questions.edit();
+        questions.setValue(QStringLiteral("e2"), answer);
+        questions.setValue(QStringLiteral("e1"), bank::Clock::todayText());
+        questions.post();
+        return result;
     }
-    questions.setValue(QStringLiteral("e2_1"), answer);
-    questions.setValue(QStringLiteral("e2"), answer);
-    questions.setValue(QStringLiteral("e1"), today);
-    questions.post();
+    const QuestionProgress progress = CountOnQuestionRow(dm.ADOCn1, questions, answer, result.right);
+    // Every flag is taken from the question as it was before this answer.
+    AnswerFlags flags;
+    flags.right = result.right;
+    flags.firstToday = progress.lastDate.left(10) != bank::Clock::todayText() ? 2 : 1;
+    flags.wrong = result.right ? 1 : 2;
+    flags.previous = progress.lastAnswer == correct ? 1 : 2;
+    flags.first = progress.lastAnswer.isEmpty() ? 2 : 1;
+    CountStudyAnswer(dm, questions, flags);
+    result.counted = true;
     return result;
 }
 
 } // namespace
 
-QuestionProgress CountOnQuestionRow(bank::Database &db, const Dataset &questions, bool right)
+QuestionProgress CountOnQuestionRow(bank::Database &db, Dataset &questions, const QString &answer, bool right)
 {
     const QString table = questions.updateTable();
     const qint64 rowid = questions.rowIdAt(questions.recNo() - 1);
     if (table.isEmpty() || rowid == 0)
         throw std::logic_error("dataset " + questions.name().toStdString() + " is read-only");
+    const QString quoted = bank::quoteIdentifier(table);
+    bank::Statement &read = db.cached(QStringLiteral("SELECT e1,e2,e3,e4 FROM %1 WHERE rowid=?").arg(quoted));
+    auto readRow = [&] {
+        read.bind(1, rowid);
+        if (!read.step()) {
+            read.reset();
+            throw bank::DbError(bank::DbCode::Error,
+                                QStringLiteral("question row %1 of %2 is gone").arg(rowid).arg(table));
+        }
+        QuestionProgress row{read.value(0).toString(), read.value(1).toString(), read.value(2), read.value(3)};
+        read.reset();
+        return row;
+    };
+    const QuestionProgress before = readRow();
     const QString e3 = bank::counterSql(QStringLiteral("e3"));
     const QString e4 = bank::counterSql(QStringLiteral("e4"));
     // -3 after a wrong first answer and 0 after a right one; afterwards -1 for a wrong answer and +1 for a right
     // one while it is negative. Neither depends on what the dataset read earlier, only on the row as it is now.
+    const QString today = bank::Clock::todayText();
     db.cached(QStringLiteral("UPDATE %1 SET e3=%2+1, e4=CASE WHEN ifnull(e2,'')='' THEN (CASE WHEN ?1 THEN 0 ELSE -3 "
-                             "END) WHEN NOT ?1 THEN %3-1 WHEN %3<0 THEN %3+1 ELSE %3 END WHERE rowid=?2")
-                  .arg(bank::quoteIdentifier(table), e3, e4))
-        .bindAll({right ? 1 : 0, rowid})
+                             "END) WHEN NOT ?1 THEN %3-1 WHEN %3<0 THEN %3+1 ELSE %3 END, e2_1=?3, e2=?3, e1=?4 "
+                             "WHERE rowid=?2")
+                  .arg(quoted, e3, e4))
+        .bindAll({right ? 1 : 0, rowid, answer, today})
         .exec();
-    bank::Statement &read =
-        db.cached(QStringLiteral("SELECT e1,e2,e3,e4 FROM %1 WHERE rowid=?").arg(bank::quoteIdentifier(table)));
-    read.bind(1, rowid);
-    if (!read.step()) {
-        read.reset();
-        throw bank::DbError(bank::DbCode::Error, QStringLiteral("question row %1 of %2 is gone").arg(rowid).arg(table));
-    }
-    const QuestionProgress progress{read.value(0).toString(), read.value(1).toString(), read.value(2),
-                                    read.value(3)};
-    read.reset();
-    return progress;
+    const QuestionProgress after = readRow();
+    questions.showStored({QStringLiteral("e2_1"), QStringLiteral("e2"), QStringLiteral("e1"), QStringLiteral("e3"),
+                          QStringLiteral("e4")},
+                         {answer, answer, today, after.count, after.balance});
+    return {before.lastDate, before.lastAnswer, after.count, after.balance};
 }
 
 AnswerFlags JudgeAnswer(const Dataset &row, const QString &answer)

@@ -45,10 +45,10 @@ int NextBalance(int balance, bool firstAnswer, bool right);
 // order. The caller holds the transaction and writes the row itself.
 void CountStudyAnswer(bank::TDM1 &dm, const bank::Dataset &row, const AnswerFlags &flags);
 
-// Adds an answer to the count e3 of the current row of a question dataset and moves its balance e4, in SQL on the
-// row as the bank holds it now (another program may have answered the question since the dataset read it). The
-// result is the row's e1 and e2 before this answer and its e3 and e4 after; the caller holds the transaction and
-// puts the counts into its dataset.
+// Records a counted answer on the current row of a question dataset, in SQL on the row as the bank holds it now
+// (another program may have answered the question since the dataset read it): e3 one higher, the balance e4 moved,
+// the answer into e2_1 and e2 and today into e1. The dataset then shows what the bank holds. The result is the
+// row's e1 and e2 before this answer and its e3 and e4 after; the caller holds the transaction.
 struct QuestionProgress
 {
     QString lastDate;   // e1
@@ -56,6 +56,6 @@ struct QuestionProgress
     QVariant count;     // e3
     QVariant balance;   // e4
 };
-QuestionProgress CountOnQuestionRow(bank::Database &db, const bank::Dataset &questions, bool right);
+QuestionProgress CountOnQuestionRow(bank::Database &db, bank::Dataset &questions, const QString &answer, bool right);
 
 } // namespace practice

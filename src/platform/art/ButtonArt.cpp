@@ -65,8 +65,8 @@ Look numberLook(NumberButton state)
     case NumberButton::Down:
         return {QColor(170, 192, 216), QColor(204, 218, 233), QColor(70, 100, 134), true};
     case NumberButton::Over:
-        // Hover is the only state with a two-pixel frame: the pointer's target must stand out at a glance.
-        return {QColor(255, 255, 255), QColor(198, 224, 250), QColor(46, 124, 206), false, 2};
+        // An answered question of a paper being taken: a clear blue, neither right nor wrong yet.
+        return {QColor(222, 236, 252), QColor(150, 192, 238), QColor(46, 104, 176), false, 2};
     case NumberButton::Right:
         return {QColor(236, 249, 232), QColor(172, 222, 160), QColor(84, 156, 72)};
     case NumberButton::Wrong:
