@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace ui {
 
@@ -177,6 +178,29 @@ bool AnswerPad::pressLetter(QChar letter)
     if (m_page == bank::AnswerPage::Single && !key->isChecked())
         key->click(); // a key press chooses an option; it never clears the single choice
     return true;
+}
+
+bool handleAnswerKey(AnswerPad &pad, int key, QPushButton *previous, QPushButton *next)
+{
+    const bank::AnswerPage page = pad.page();
+    if (page != bank::AnswerPage::Single && page != bank::AnswerPage::Multiple)
+        return false;
+    if (key == Qt::Key_Backspace) {
+        if (previous && previous->isEnabled())
+            previous->click();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (next && next->isEnabled())
+            next->click();
+        return true;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_F) {
+        if (pad.isEnabled())
+            pad.pressLetter(QChar(u'A' + (key - Qt::Key_A)));
+        return true;
+    }
+    return false;
 }
 
 PictureButton *AnswerPad::option(bank::AnswerPage page, int index) const

@@ -7,6 +7,7 @@
 #include <array>
 
 class QButtonGroup;
+class QPushButton;
 class QLabel;
 
 namespace ui {
@@ -70,5 +71,10 @@ private:
     bank::AnswerPage m_shownPage = bank::AnswerPage::Single;
     int m_optionCount = 6;
 };
+
+// The keys of a question window, which act only while the pad shows the single- or multiple-choice page:
+// Backspace is "上一题" and Enter "下一题" (when those buttons are enabled), A..F press or toggle an option of an
+// enabled pad. Each key acts on the page shown when it was pressed. True when the key was the pad's.
+bool handleAnswerKey(AnswerPad &pad, int key, QPushButton *previous, QPushButton *next);
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLCDNumber>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -76,6 +77,17 @@ QFrame *board(QWidget *parent, const QString &objectName, const QString &heading
     title->setProperty("boardHeading", true);
     layout->addWidget(title);
     return frame;
+}
+
+QLCDNumber *numberPanel(QWidget *parent, const QString &objectName, int digits)
+{
+    auto *panel = new QLCDNumber(digits, parent);
+    panel->setObjectName(objectName);
+    panel->setSegmentStyle(QLCDNumber::Flat);
+    panel->setFixedHeight(34);
+    panel->setStyleSheet(QStringLiteral("QLCDNumber { background: #10283f; color: #7fe0ff; border: 2px solid #6d8fb5;"
+                                        " border-radius: 4px; }"));
+    return panel;
 }
 
 QLabel *label(QWidget *parent, const QString &objectName, const QString &text)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFrame;
+class QLCDNumber;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -20,6 +21,8 @@ QPushButton *textButton(QWidget *parent, const QString &objectName, const QStrin
 QPushButton *flatButton(QWidget *parent, const QString &objectName, const QString &caption);
 // A rounded panel with a heading label; returns the panel. The heading's objectName is headingName.
 QFrame *board(QWidget *parent, const QString &objectName, const QString &headingName, const QString &heading);
+// A number panel of the side boards (the browser's totals, the history's counters): light digits on navy.
+QLCDNumber *numberPanel(QWidget *parent, const QString &objectName, int digits);
 // A label with an objectName, for the texts the windows set.
 QLabel *label(QWidget *parent, const QString &objectName, const QString &text = QString());
 // A frameless window's own title strip: the caption on the program's navy bar. Dragging it moves the window; with

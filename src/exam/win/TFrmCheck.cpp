@@ -34,17 +34,6 @@ bool isCompact()
     return bank::pv().ScreenMode == QLatin1String("800");
 }
 
-QLCDNumber *numberPanel(QWidget *parent, const QString &name)
-{
-    auto *panel = new QLCDNumber(3, parent);
-    panel->setObjectName(name);
-    panel->setSegmentStyle(QLCDNumber::Flat);
-    panel->setFixedHeight(34);
-    panel->setStyleSheet(QStringLiteral("QLCDNumber { background: #10283f; color: #7fe0ff; border: 2px solid #6d8fb5;"
-                                        " border-radius: 4px; }"));
-    return panel;
-}
-
 } // namespace
 
 TFrmCheck::TFrmCheck(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm)
@@ -114,13 +103,13 @@ TFrmCheck::TFrmCheck(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dial
         sideLayout->addWidget(l);
     };
     heading(QStringLiteral("Label1"), QStringLiteral("考试次数"));
-    epNumPanel1 = numberPanel(side, QStringLiteral("epNumPanel1"));
+    epNumPanel1 = ui::numberPanel(side, QStringLiteral("epNumPanel1"), 3);
     sideLayout->addWidget(epNumPanel1);
     heading(QStringLiteral("Label2"), QStringLiteral("及格次数"));
-    epNumPanel2 = numberPanel(side, QStringLiteral("epNumPanel2"));
+    epNumPanel2 = ui::numberPanel(side, QStringLiteral("epNumPanel2"), 3);
     sideLayout->addWidget(epNumPanel2);
     heading(QStringLiteral("Label3"), QStringLiteral("平均成绩"));
-    epNumPanel3 = numberPanel(side, QStringLiteral("epNumPanel3"));
+    epNumPanel3 = ui::numberPanel(side, QStringLiteral("epNumPanel3"), 3);
     sideLayout->addWidget(epNumPanel3);
     Lbtip = ui::label(side, QStringLiteral("Lbtip"));
     Lbtip->setWordWrap(true);

@@ -566,25 +566,7 @@ void TFrmExam::FormCloseQuery()
 bool TFrmExam::handleKey(int key)
 {
     ExamView &v = *m_view;
-    const bank::AnswerPage page = v.Notebook1->page();
-    if (page != bank::AnswerPage::Single && page != bank::AnswerPage::Multiple)
-        return false;
-    if (key == Qt::Key_Backspace) {
-        if (v.epEfTrBtn1->isEnabled())
-            epEfTrBtn1Click();
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (v.epEfTrBtn2->isEnabled())
-            epEfTrBtn2Click();
-        return true;
-    }
-    if (key >= Qt::Key_A && key <= Qt::Key_F) {
-        if (v.Notebook1->isEnabled())
-            v.Notebook1->pressLetter(QChar(u'A' + (key - Qt::Key_A)));
-        return true;
-    }
-    return false;
+    return ui::handleAnswerKey(*v.Notebook1, key, v.epEfTrBtn1, v.epEfTrBtn2);
 }
 
 void TFrmExam::keyPressEvent(QKeyEvent *event)

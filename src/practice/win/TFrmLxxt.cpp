@@ -522,33 +522,15 @@ void TFrmLxxt::KZTimeCounter1Timer()
     m_view->epLabel1->setText(bank::ClockTimeText(m_clock.elapsedSeconds()));
 }
 
-bool TFrmLxxt::handleKey(int key, const QString &text)
+bool TFrmLxxt::handleKey(int key)
 {
     ui::QuestionView &v = *m_view;
-    const bank::AnswerPage page = v.Notebook1->page();
-    if (page != bank::AnswerPage::Single && page != bank::AnswerPage::Multiple)
-        return false;
-    if (key == Qt::Key_Backspace) {
-        if (v.epEfTrBtn1->isEnabled())
-            epEfTrBtn1Click();
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (v.epEfTrBtn2->isEnabled())
-            epEfTrBtn2Click();
-        return true;
-    }
-    if (key >= Qt::Key_A && key <= Qt::Key_F) {
-        v.Notebook1->pressLetter(QChar(u'A' + (key - Qt::Key_A)));
-        return true;
-    }
-    Q_UNUSED(text)
-    return false;
+    return ui::handleAnswerKey(*v.Notebook1, key, v.epEfTrBtn1, v.epEfTrBtn2);
 }
 
 void TFrmLxxt::keyPressEvent(QKeyEvent *event)
 {
-    if (handleKey(event->key(), event->text()))
+    if (handleKey(event->key()))
         return;
     ui::ProgramWindow::keyPressEvent(event);
 }
@@ -558,7 +540,7 @@ bool TFrmLxxt::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
-            if (handleKey(key->key(), key->text()))
+            if (handleKey(key->key()))
                 return true;
     }
     return ui::ProgramWindow::eventFilter(watched, event);

@@ -113,7 +113,7 @@ private:
     void setNumberButtonState(int index, int rec);
     void showStatusLines();
     void restartAnswerTimer();
-    bool handleKey(int key, const QString &text);
+    bool handleKey(int key);
     QString voidCaption() const;
     bank::Dataset &questions() const;
 

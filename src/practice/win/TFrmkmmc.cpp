@@ -26,21 +26,6 @@
 
 namespace practice {
 
-namespace {
-
-QLCDNumber *numberPanel(QWidget *parent, const QString &name)
-{
-    auto *panel = new QLCDNumber(5, parent);
-    panel->setObjectName(name);
-    panel->setSegmentStyle(QLCDNumber::Flat);
-    panel->setFixedHeight(34);
-    panel->setStyleSheet(QStringLiteral("QLCDNumber { background: #10283f; color: #7fe0ff; border: 2px solid #6d8fb5;"
-                                        " border-radius: 4px; }"));
-    return panel;
-}
-
-} // namespace
-
 TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
     : ui::ProgramWindow(QStringLiteral("Frmkmmc"), QStringLiteral("科目名称"), QSize(940, 600), QSize(761, 480),
                         parent),
@@ -117,13 +102,13 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
         sideLayout->addWidget(l);
     };
     heading(QStringLiteral("总习题数"));
-    epNum_all = numberPanel(side, QStringLiteral("epNum_all"));
+    epNum_all = ui::numberPanel(side, QStringLiteral("epNum_all"), 5);
     sideLayout->addWidget(epNum_all);
     heading(QStringLiteral("已做题道次"));
-    epNum_ok = numberPanel(side, QStringLiteral("epNum_ok"));
+    epNum_ok = ui::numberPanel(side, QStringLiteral("epNum_ok"), 5);
     sideLayout->addWidget(epNum_ok);
     heading(QStringLiteral("做错题道次"));
-    epNum_Err = numberPanel(side, QStringLiteral("epNum_Err"));
+    epNum_Err = ui::numberPanel(side, QStringLiteral("epNum_Err"), 5);
     sideLayout->addWidget(epNum_Err);
     heading(QStringLiteral("综合成绩"));
     Lb_fs = ui::label(side, QStringLiteral("Lb_fs"), QStringLiteral("分数"));
