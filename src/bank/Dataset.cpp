@@ -379,12 +379,18 @@ void Dataset::watchRollback()
         return;
     m_watchedLevel = m_db.transactionLevel();
     QPointer<Dataset> self(this);
-    m_db.onRollback([self] {
-        if (self && self->active()) {
-            self->cancel(); // what was being edited belonged to the work that was undone
-            self->requery();
-        }
-    });
+    m_db.onRollback(
+        [self] {
+            if (self && self->active()) {
+                self->cancel(); // what was being edited belonged to the work that was undone
+                self->requery();
+            }
+        },
+        [self] {
+            // The rows could not be read back: shown no longer, rather than showing what the bank does not hold.
+            if (self)
+                self->close();
+        });
 }
 
 void Dataset::post()
