@@ -2,10 +2,12 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -88,6 +90,18 @@ QLCDNumber *numberPanel(QWidget *parent, const QString &objectName, int digits)
     panel->setStyleSheet(QStringLiteral("QLCDNumber { background: #10283f; color: #7fe0ff; border: 2px solid #6d8fb5;"
                                         " border-radius: 4px; }"));
     return panel;
+}
+
+void setUpGrid(QTableView *grid, bool compact)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(compact ? 22 : 24);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->setHighlightSections(false);
 }
 
 QLabel *label(QWidget *parent, const QString &objectName, const QString &text)

@@ -6,6 +6,7 @@ class QFrame;
 class QLCDNumber;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace ui {
@@ -23,6 +24,9 @@ QPushButton *flatButton(QWidget *parent, const QString &objectName, const QStrin
 QFrame *board(QWidget *parent, const QString &objectName, const QString &headingName, const QString &heading);
 // A number panel of the side boards (the browser's totals, the history's counters): light digits on navy.
 QLCDNumber *numberPanel(QWidget *parent, const QString &objectName, int digits);
+// A read-only grid of whole rows in the program's look: one row selected at a time, alternating colours, centred
+// column titles, no row headers; rows a little lower in the compact layout.
+void setUpGrid(QTableView *grid, bool compact);
 // A label with an objectName, for the texts the windows set.
 QLabel *label(QWidget *parent, const QString &objectName, const QString &text = QString());
 // A frameless window's own title strip: the caption on the program's navy bar. Dragging it moves the window; with

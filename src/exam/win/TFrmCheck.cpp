@@ -79,14 +79,7 @@ TFrmCheck::TFrmCheck(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dial
         return QVariant();
     });
     DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setDefaultSectionSize(compact ? 22 : 24);
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    ui::setUpGrid(DBGrid1, compact);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     papers->layout()->addWidget(DBGrid1);

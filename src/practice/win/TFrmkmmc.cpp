@@ -67,14 +67,7 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
         return QVariant();
     });
     DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setDefaultSectionSize(compact ? 20 : 24);
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    ui::setUpGrid(DBGrid1, compact);
     QFont gridFont = DBGrid1->font();
     gridFont.setPixelSize(compact ? 12 : 14);
     DBGrid1->setFont(gridFont);
