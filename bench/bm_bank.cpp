@@ -1,4 +1,5 @@
 // Speed of the bank's hot paths on a bank of realistic size (50,000 questions).
+#include "BenchBank.h"
 #include "bank/Backup.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
@@ -21,46 +22,13 @@
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("bench-key");
+using benchbank::BenchFolder;
+using benchbank::kKey;
 
-// The synthetic bank, made once (under $EXAMDESK_BENCH_DIR or the temporary folder) and never written to: every
-// benchmark runs on a fresh copy of it, so figures do not drift with what earlier runs recorded.
-QString masterBank()
+// A program folder holding a fresh copy of the 50,000-question synthetic bank.
+struct SynthFolder : BenchFolder
 {
-    static const QString path = [] {
-        QString dir = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
-        if (dir.isEmpty())
-            dir = QDir::tempPath() + QStringLiteral("/examdesk-bench");
-        QDir().mkpath(dir);
-        const bank::SynthOptions options;
-        const QString file = dir + QStringLiteral("/synth-%1-%2.db").arg(options.questions).arg(options.seed);
-        if (!QFile::exists(file))
-            bank::writeSynthBank(file, kKey, options);
-        return file;
-    }();
-    return path;
-}
-
-// A program folder holding a fresh copy of the synthetic bank and its key setting, removed afterwards.
-class BenchFolder
-{
-public:
-    BenchFolder() : m_dir(QFileInfo(masterBank()).absolutePath() + QStringLiteral("/run-XXXXXX"))
-    {
-        QDir(m_dir.path()).mkpath(QStringLiteral("data"));
-        QFile ini(appPath() + QLatin1String(bank::Schema::kSettingsFile));
-        if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\npassword=" + kKey + "\n") < 0)
-            qFatal("cannot write the bench folder's key setting");
-        ini.close();
-        if (!QFile::copy(masterBank(), bankFile()))
-            qFatal("cannot copy the synthetic bank");
-    }
-
-    QString appPath() const { return m_dir.path() + QLatin1Char('/'); }
-    QString bankFile() const { return appPath() + QLatin1String(bank::Schema::kBankFile); }
-
-private:
-    QTemporaryDir m_dir;
+    SynthFolder() : BenchFolder(benchbank::masterBank()) {}
 };
 
 // The questions of one leaf chapter, as a practice run holds them.
@@ -76,7 +44,7 @@ void openPracticeSet(bank::TDM1 &dm)
 
 void BM_OpenBank(benchmark::State &state)
 {
-    const BenchFolder folder;
+    const SynthFolder folder;
     for (auto _ : state) {
         bank::Database db;
         db.open(folder.bankFile(), kKey);
@@ -87,7 +55,7 @@ BENCHMARK(BM_OpenBank)->Unit(benchmark::kMillisecond);
 
 void BM_RecordAnswer(benchmark::State &state)
 {
-    const BenchFolder folder;
+    const SynthFolder folder;
     bank::TDM1 dm(folder.appPath());
     openPracticeSet(dm);
     dm.Cn1Table_kmmc.open();
@@ -110,7 +78,7 @@ BENCHMARK(BM_RecordAnswer)->Unit(benchmark::kMicrosecond);
 // datasets kept showing the new counts) is measured against.
 void BM_RecordAnswerFloor(benchmark::State &state)
 {
-    const BenchFolder folder;
+    const SynthFolder folder;
     bank::TDM1 dm(folder.appPath());
     openPracticeSet(dm);
     bank::Database &db = dm.ADOCn1;
@@ -177,7 +145,7 @@ BENCHMARK(BM_RecordAnswerFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_CloseStudyDay(benchmark::State &state)
 {
-    const BenchFolder folder;
+    const SynthFolder folder;
     bank::TDM1 dm(folder.appPath());
     dm.Cn1Table_kmmc.open();
     int n = 0;
@@ -198,7 +166,7 @@ BENCHMARK(BM_CloseStudyDay)->Unit(benchmark::kMillisecond);
 // folder of their own so that runs never meet older copies.
 void BM_DailyBackup(benchmark::State &state)
 {
-    const BenchFolder bench;
+    const SynthFolder bench;
     const QString bankFile = bench.bankFile();
     QTemporaryDir folder;
     bank::BackupPolicy policy;
@@ -220,7 +188,7 @@ BENCHMARK(BM_DailyBackup)->Unit(benchmark::kMillisecond);
 // 5 ms: the longest gap between ticks (start of the copy included) is the longest the first window could be held.
 void BM_DailyBackupWindowStall(benchmark::State &state)
 {
-    const BenchFolder bench;
+    const SynthFolder bench;
     const QString bankFile = bench.bankFile();
     qint64 worst = 0;
     for (auto _ : state) {
@@ -254,7 +222,7 @@ BENCHMARK(BM_DailyBackupWindowStall)->Unit(benchmark::kMillisecond)->Iterations(
 // recorded without a copy.
 void BM_DailyBackupWhileRecording(benchmark::State &state)
 {
-    const BenchFolder bench;
+    const SynthFolder bench;
     const QString bankFile = bench.bankFile();
     bank::Database db;
     db.open(bankFile, kKey);

@@ -12,6 +12,8 @@
 #include "exam/PaperDraw.h"
 #include "exam/PaperStore.h"
 
+#include "BenchBank.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,34 +22,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-const QByteArray kKey = QByteArrayLiteral("bench-key");
-
-// The synthetic bank is made once under the bench folder; every run works on a fresh copy of it, so the papers and
-// answers of one run never change the figures of the next.
-QString benchAppPath()
-{
-    static QTemporaryDir run;
-    static const QString path = [] {
-        QString cache = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
-        if (cache.isEmpty())
-            cache = QDir::tempPath() + QStringLiteral("/examdesk-bench");
-        QDir().mkpath(cache);
-        // Five subjects of about 10,000 questions each.
-        const QString made = cache + QStringLiteral("/synth-bank-5-subjects.db");
-        if (!QFile::exists(made))
-            bank::writeSynthBank(made, kKey);
-        const QString dir = run.path() + QLatin1Char('/');
-        QDir().mkpath(dir + QStringLiteral("data"));
-        QFile ini(dir + QLatin1String(bank::Schema::kSettingsFile));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[General]\npassword=" + kKey + "\n");
-        ini.close();
-        QFile::copy(made, dir + QLatin1String(bank::Schema::kBankFile));
-        return dir;
-    }();
-    return path;
-}
 
 // A subject-1 paper made as the menu makes it, in one transaction: its row, its table, the draw, the paper opened
 // for answering.
@@ -65,7 +39,8 @@ QString makePaper(bank::TDM1 &dm)
 
 void BM_PreparePaper(benchmark::State &state)
 {
-    bank::TDM1 dm(benchAppPath());
+    const benchbank::BenchFolder folder(benchbank::masterBank()); // five subjects of about 10,000 questions
+    bank::TDM1 dm(folder.appPath());
     bank::pv().SubjectNo = 1;
     int questions = 0;
     for (auto _ : state) {
@@ -82,7 +57,8 @@ BENCHMARK(BM_PreparePaper)->Unit(benchmark::kMillisecond);
 
 void BM_ExamRecordAnswer(benchmark::State &state)
 {
-    bank::TDM1 dm(benchAppPath());
+    const benchbank::BenchFolder folder(benchbank::masterBank()); // five subjects of about 10,000 questions
+    bank::TDM1 dm(folder.appPath());
     bank::pv().SubjectNo = 1;
     const QString table = makePaper(dm);
     dm.Cn1Table_kmmc.open();
@@ -103,7 +79,8 @@ BENCHMARK(BM_ExamRecordAnswer)->Unit(benchmark::kMicrosecond);
 
 void BM_GradePaper(benchmark::State &state)
 {
-    bank::TDM1 dm(benchAppPath());
+    const benchbank::BenchFolder folder(benchbank::masterBank()); // five subjects of about 10,000 questions
+    bank::TDM1 dm(folder.appPath());
     bank::pv().SubjectNo = 1;
     const QString table = makePaper(dm);
     // Every other question answered right, the rest wrong or left empty.

@@ -10,23 +10,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchBank.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("bench-key");
+using benchbank::kKey;
 
 // A program folder whose bank holds an outline of 5,000 rows: 50 headings of 99 groups each.
 QString outlineAppPath()
 {
-    static QTemporaryDir dir;
+    static const benchbank::BenchFolder folder;
     static const QString path = [] {
-        const QString app = dir.path() + QLatin1Char('/');
-        QDir().mkpath(app + QStringLiteral("data"));
-        QFile ini(app + QLatin1String(bank::Schema::kSettingsFile));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[General]\npassword=" + kKey + "\n");
-        ini.close();
+        const QString app = folder.appPath();
         bank::Database db;
         db.open(app + QLatin1String(bank::Schema::kBankFile), kKey, bank::Database::OpenMode::Create);
         bank::Schema::createFixedTables(db);

@@ -1,5 +1,6 @@
 // Speed of a practice run on the 50,000-question bank: starting a run over a large chapter, recording an answer
 // through the practice window, and moving to the next question with its texts loaded into the view.
+#include "BenchBank.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Dataset.h"
@@ -25,47 +26,16 @@
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("bench-key");
-
-// The synthetic bank, made once under the bench folder and never written to.
-QString masterBank()
+// Ten leaf chapters of about 5,000 questions each: the size of chapter a run may hold on a big bank.
+struct BenchFolder : benchbank::BenchFolder
 {
-    static const QString made = [] {
-        QString cache = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
-        if (cache.isEmpty())
-            cache = QDir::tempPath() + QStringLiteral("/examdesk-bench");
-        QDir().mkpath(cache);
-        // Ten leaf chapters of about 5,000 questions each: the size of chapter a run may hold on a big bank.
-        const QString path = cache + QStringLiteral("/synth-bank-10-chapters.db");
-        if (!QFile::exists(path)) {
-            bank::SynthOptions options;
-            options.leafChapters = 10;
-            bank::writeSynthBank(path, kKey, options);
-        }
-        return path;
-    }();
-    return made;
-}
-
-// A program folder with a fresh copy of the synthetic bank for one benchmark, so that what one records never
-// changes the figures of the next.
-class BenchFolder
-{
-public:
-    BenchFolder()
+    static bank::SynthOptions options()
     {
-        QDir().mkpath(appPath() + QStringLiteral("data"));
-        QFile ini(appPath() + QLatin1String(bank::Schema::kSettingsFile));
-        if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\npassword=" + kKey + "\n") < 0)
-            qFatal("cannot write the bench folder's key setting");
-        ini.close();
-        if (!QFile::copy(masterBank(), appPath() + QLatin1String(bank::Schema::kBankFile)))
-            qFatal("cannot copy the synthetic bank");
+        bank::SynthOptions o;
+        o.leafChapters = 10;
+        return o;
     }
-    QString appPath() const { return m_dir.path() + QLatin1Char('/'); }
-
-private:
-    QTemporaryDir m_dir;
+    BenchFolder() : benchbank::BenchFolder(benchbank::masterBank(options())) {}
 };
 
 // The chapter whose question count is nearest to 5,000: what a candidate may well pick on a big bank.

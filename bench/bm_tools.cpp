@@ -14,11 +14,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchBank.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("bench-key");
+using benchbank::kKey;
 constexpr int kDays = 3 * 365;
 constexpr int kChapters = 300;
 
@@ -26,14 +28,9 @@ constexpr int kChapters = 300;
 // 300 chapters marked for the chart, with long Chinese names as the real bank has.
 QString toolsAppPath()
 {
-    static QTemporaryDir dir;
+    static const benchbank::BenchFolder folder;
     static const QString path = [] {
-        const QString app = dir.path() + QLatin1Char('/');
-        QDir().mkpath(app + QStringLiteral("data"));
-        QFile ini(app + QLatin1String(bank::Schema::kSettingsFile));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[General]\npassword=" + kKey + "\n");
-        ini.close();
+        const QString app = folder.appPath();
         bank::Database db;
         db.open(app + QLatin1String(bank::Schema::kBankFile), kKey, bank::Database::OpenMode::Create);
         bank::Schema::createFixedTables(db);

@@ -1,0 +1,39 @@
+#include "BenchBank.h"
+
+#include "bank/Schema.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace benchbank {
+
+QString masterBank(const bank::SynthOptions &options)
+{
+    QString dir = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
+    if (dir.isEmpty())
+        dir = QDir::tempPath() + QStringLiteral("/examdesk-bench");
+    QDir().mkpath(dir);
+    const QString file =
+        dir + QStringLiteral("/synth-%1-%2-%3.db").arg(options.questions).arg(options.leafChapters).arg(options.seed);
+    if (!QFile::exists(file))
+        bank::writeSynthBank(file, kKey, options);
+    return file;
+}
+
+BenchFolder::BenchFolder(const QString &bankToCopy)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("data"));
+    QFile ini(appPath() + QLatin1String(bank::Schema::kSettingsFile));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\npassword=" + kKey + "\n") < 0)
+        qFatal("cannot write the bench folder's key setting");
+    ini.close();
+    if (!bankToCopy.isEmpty() && !QFile::copy(bankToCopy, bankFile()))
+        qFatal("cannot copy the synthetic bank");
+}
+
+QString BenchFolder::bankFile() const
+{
+    return appPath() + QLatin1String(bank::Schema::kBankFile);
+}
+
+} // namespace benchbank
