@@ -21,47 +21,22 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace exam {
 
-namespace {
-
-bool isCompact()
+TFrmCheck::TFrmCheck(bank::TDM1 &dm, QWidget *parent)
+    : ui::ProgramWindow(QStringLiteral("FrmCheck"), QStringLiteral("查阅试卷"), QSize(780, 540), QSize(760, 479),
+                        parent),
+      m_dm(dm)
 {
-    return bank::pv().ScreenMode == QLatin1String("800");
-}
-
-} // namespace
-
-TFrmCheck::TFrmCheck(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm)
-{
-    setObjectName(QStringLiteral("FrmCheck"));
-    setWindowTitle(QStringLiteral("查阅试卷"));
-    setProperty("examdeskWindow", true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ui::windowStyleSheet() +
-                  QStringLiteral("QTableView { background: white; alternate-background-color: #f1f6fc;"
-                                 " selection-background-color: #2b6ebe; selection-color: white;"
-                                 " gridline-color: #d3dfec; border: 1px solid #9db4cf; }"
-                                 "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                 " stop:0 #f6f9fd, stop:1 #d6e2ef); border: none; border-right: 1px solid #b4c6da;"
-                                 " border-bottom: 1px solid #9db4cf; padding: 3px 1px; color: #1d4f86;"
-                                 " font-weight: bold; }"));
-    const bool compact = isCompact();
-    setFixedSize(compact ? QSize(760, 479) : QSize(780, 540));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(ui::titleStrip(this, windowTitle()));
+    const bool compact = this->compact();
     auto *body = new QGridLayout;
-    body->setContentsMargins(10, 8, 10, 10);
+    body->setContentsMargins(0, 2, 0, 0);
     body->setHorizontalSpacing(10);
     body->setVerticalSpacing(8);
-    outer->addLayout(body, 1);
+    this->body()->addLayout(body, 1);
 
     QFrame *papers =
         ui::board(this, QStringLiteral("paperBoard"), QStringLiteral("paperHeading"), QStringLiteral("模拟考试试卷"));
@@ -138,18 +113,9 @@ TFrmCheck::~TFrmCheck()
         FormCloseQuery();
 }
 
-void TFrmCheck::setVisible(bool visible)
-{
-    // While a paper is reviewed the history steps aside without ending its own modal run.
-    if (m_reviewing)
-        QWidget::setVisible(visible);
-    else
-        QDialog::setVisible(visible);
-}
-
 void TFrmCheck::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ui::ProgramWindow::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
@@ -157,8 +123,6 @@ void TFrmCheck::showEvent(QShowEvent *event)
 void TFrmCheck::FormShow()
 {
     shell::WaitCursor wait;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
     for (QLCDNumber *panel : {epNumPanel1, epNumPanel2, epNumPanel3})
         panel->display(0);
     Lbtip->setText(KeepThresholdNote(ReadExamSettings(m_dm).leastMark));
@@ -173,7 +137,7 @@ void TFrmCheck::FormShow()
     epNumPanel2->display(std::min(counters.passes, 999));
     epNumPanel3->display(std::min(counters.average, 999));
 
-    const bool compact = isCompact();
+    const bool compact = this->compact();
     DBGrid1->setColumnWidth(0, compact ? 310 : 388);
     DBGrid1->setColumnWidth(1, compact ? 65 : 80);
     DBGrid1->setColumnWidth(2, compact ? 65 : 80);
@@ -203,18 +167,8 @@ void TFrmCheck::epEfTrBtn1Click()
     const QString title = list.text(QStringLiteral("A3"));
     const QString timeUsed = list.text(QStringLiteral("D2"));
     const double score = list.value(QStringLiteral("A6")).toDouble();
-    m_reviewing = true;
-    hide();
-    try {
-        ReviewPaper(m_dm, table, title, score, timeUsed, parentWidget());
-    } catch (...) {
-        show();
-        m_reviewing = false;
-        throw;
-    }
-    // Showing again counts everything anew: the review may have removed the paper.
-    show();
-    m_reviewing = false;
+    // Showing again afterwards counts everything anew: the review may have removed the paper.
+    stepAsideWhile([&] { ReviewPaper(m_dm, table, title, score, timeUsed, parentWidget()); });
 }
 
 void TFrmCheck::SpeedButton1Click()
@@ -247,7 +201,7 @@ void TFrmCheck::SpeedButton4Click()
 void TFrmCheck::closeEvent(QCloseEvent *event)
 {
     FormCloseQuery();
-    QDialog::closeEvent(event);
+    ui::ProgramWindow::closeEvent(event);
 }
 
 void TFrmCheck::FormCloseQuery()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/ProgramWindow.h"
 
 class QLabel;
 class QLCDNumber;
@@ -18,7 +18,7 @@ namespace exam {
 
 // The history of kept papers ("查阅试卷"): newest first, with the number of exams, of passes and the average
 // score, the keep threshold's note, and a paper's review or deletion.
-class TFrmCheck : public QDialog
+class TFrmCheck : public ui::ProgramWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmCheck)
@@ -43,8 +43,6 @@ public:
     QPushButton *SpeedButton3;
     QPushButton *SpeedButton4;
 
-    void setVisible(bool visible) override;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -55,7 +53,6 @@ private:
 
     bank::TDM1 &m_dm;
     ui::DatasetModel *m_model;
-    bool m_reviewing = false;
     bool m_closed = false;
 };
 

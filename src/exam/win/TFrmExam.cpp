@@ -408,19 +408,27 @@ void TFrmExam::KZTimeCounter1Timer()
         timeOut();
 }
 
-void TFrmExam::timeOut()
+bool TFrmExam::stopForSubmission(QString *elapsed, int *unanswered)
 {
     m_clock.pause();
     KZTimeCounter1.stop();
-    const QString elapsed = bank::ClockTimeText(m_clock.elapsedSeconds());
+    *elapsed = bank::ClockTimeText(m_clock.elapsedSeconds());
     RecordAnswer(m_current, true);
-    int unanswered = 0;
     try {
-        unanswered = CountUnanswered(m_dm.ADOCn1, PaperTable);
+        *unanswered = CountUnanswered(m_dm.ADOCn1, PaperTable);
     } catch (const std::exception &e) {
         reportError("count", e, QStringLiteral("发生错误！"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TFrmExam::timeOut()
+{
+    QString elapsed;
+    int unanswered = 0;
+    if (!stopForSubmission(&elapsed, &unanswered))
+        return;
     shell::Dialogs::message(this, QMessageBox::Information, QStringLiteral("提示"),
                             QStringLiteral("很遗憾，考试时间到了！"));
     if (DropsWithoutAsking(unanswered)) {
@@ -441,15 +449,9 @@ void TFrmExam::epEfTrBtn3Click()
         closeWindow();
         return;
     }
-    m_clock.pause();
-    KZTimeCounter1.stop();
-    const QString elapsed = bank::ClockTimeText(m_clock.elapsedSeconds());
-    RecordAnswer(m_current, true);
+    QString elapsed;
     int unanswered = 0;
-    try {
-        unanswered = CountUnanswered(m_dm.ADOCn1, PaperTable);
-    } catch (const std::exception &e) {
-        reportError("count", e, QStringLiteral("发生错误！"));
+    if (!stopForSubmission(&elapsed, &unanswered)) {
         resumeClock();
         return;
     }

@@ -94,6 +94,9 @@ private:
     void FormCloseQuery();
     void closeWindow();
     void timeOut();
+    // Stops the clock, records the answer on show and counts the unanswered questions; false (after the message)
+    // when they cannot be counted.
+    bool stopForSubmission(QString *elapsed, int *unanswered);
     void resumeClock();
     void removePaper();
     bool handleKey(int key);
