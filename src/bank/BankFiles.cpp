@@ -59,14 +59,7 @@ void moveAside(const QString &from, const QString &to)
 }
 
 constexpr qsizetype kRunRecordSize = 4096;
-constexpr const char *kRunHeader = "examdesk run mark 1";
-// The first bytes of a write-ahead journal: its magic number (0x377f0682 or 0x377f0683).
-bool isJournalMagic(const QByteArray &header)
-{
-    return header.size() >= 4 && header.at(0) == char(0x37) && header.at(1) == char(0x7f) &&
-           header.at(2) == char(0x06) && (header.at(3) == char(0x82) || header.at(3) == char(0x83));
-}
-
+constexpr const char *kRunHeader = "examdesk run mark 2";
 } // namespace
 
 // ---- BankFiles ----
@@ -99,18 +92,6 @@ QByteArray salt(const QString &bank)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.read(16);
-}
-
-QByteArray journalSalt(const QString &bank)
-{
-    QFile file(walPath(bank));
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray header = file.read(32);
-    // The magic number 0x377f0682 or 0x377f0683, then version, page size, checkpoint number and the two salts.
-    if (header.size() < 32 || !isJournalMagic(header))
-        return QByteArray();
-    return header.mid(16, 8);
 }
 
 bool hasBytes(const QString &path)
@@ -168,7 +149,10 @@ void replaceBank(const QString &written, const QString &bank)
 
 // ---- BankLock ----
 
-BankLock::BankLock(const QString &bank, bool createFile) : m_path(BankFiles::runPath(bank)), m_createFile(createFile) {}
+BankLock::BankLock(const QString &bank, bool createFile)
+    : m_bank(bank), m_path(BankFiles::runPath(bank)), m_createFile(createFile)
+{
+}
 
 BankLock::~BankLock()
 {
@@ -181,11 +165,14 @@ bool BankLock::open()
         return true;
     const QByteArray name = nativeName(m_path);
     m_created = m_createFile && !QFileInfo::exists(m_path);
-    m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (m_createFile ? O_CREAT : 0), 0644);
+    m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (m_createFile ? O_CREAT : 0), 0600);
     m_writable = m_fd >= 0;
+    // The run file takes the bank's mode: whoever may write the bank may take its lock, and nobody else reads it.
     struct stat bank = {};
-    if (m_created && m_fd >= 0 && ::stat(nativeName(m_bank).constData(), &bank) == 0)
-        ::fchmod(m_fd, bank.st_mode & 0666); // whoever may write the bank may take its lock
+    struct stat run = {};
+    if (m_fd >= 0 && ::stat(nativeName(m_bank).constData(), &bank) == 0 && ::fstat(m_fd, &run) == 0 &&
+        (run.st_mode & 0777) != (bank.st_mode & 0666) && run.st_uid == ::geteuid())
+        ::fchmod(m_fd, bank.st_mode & 0666);
 
     if (m_fd < 0) {
         m_created = false;
@@ -217,6 +204,20 @@ BankLock::Result BankLock::tryLock(Mode mode)
     return Result::Locked;
 }
 
+bool BankLock::othersHold()
+{
+    if (!open())
+        return false;
+#ifdef F_OFD_GETLK
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(m_fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+#else
+    return true;
+#endif
+}
+
 void BankLock::unlock()
 {
     if (m_fd >= 0)
@@ -228,10 +229,21 @@ void BankLock::unlock()
 
 // ---- RunMark ----
 
-bool RunMark::accepts(const QByteArray &fileSalt, const QString &generation, const QByteArray &journalSalt) const
+bool RunMark::accepts(const QByteArray &fileSalt, qint32 generation, const QByteArray &journalSalt) const
 {
-    return !salt.isEmpty() && salt == fileSalt && !generation.isEmpty() && generations.contains(generation) &&
-           !journalSalt.isEmpty() && journals.contains(journalSalt);
+    return !salt.isEmpty() && salt == fileSalt && !journalSalt.isEmpty() && pairs.contains(Pair{generation, journalSalt});
+}
+
+void RunMark::add(qint32 generation, const QByteArray &journal)
+{
+    const Pair pair{generation, journal};
+    if (!journal.isEmpty() && !pairs.contains(pair))
+        pairs << pair;
+}
+
+void RunMark::keepOnly(const QByteArray &journal)
+{
+    pairs.removeIf([&](const Pair &pair) { return pair.journal != journal; });
 }
 
 RunMark RunMark::read(const BankLock &lock)
@@ -249,12 +261,15 @@ RunMark RunMark::read(const BankLock &lock)
         return mark;
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
-        if (line.startsWith("salt "))
+        if (line.startsWith("salt ")) {
             mark.salt = QByteArray::fromHex(line.mid(5));
-        else if (line.startsWith("mark "))
-            mark.generations << QString::fromLatin1(line.mid(5));
-        else if (line.startsWith("wal "))
-            mark.journals << QByteArray::fromHex(line.mid(4));
+        } else if (line.startsWith("pair ")) {
+            const QList<QByteArray> fields = line.mid(5).split(' ');
+            bool ok = false;
+            const qint32 generation = fields.size() == 2 ? fields.first().toInt(&ok) : 0;
+            if (ok)
+                mark.add(generation, QByteArray::fromHex(fields.last()));
+        }
     }
     return mark;
 }
@@ -264,10 +279,8 @@ void RunMark::write(const BankLock &lock) const
     // One record of fixed size written over the last: a crash leaves the old record or the new one, and the file
     // never changes its inode, so the lock on it stays good.
     QByteArray record = QByteArray(kRunHeader) + "\nsalt " + salt.toHex() + '\n';
-    for (const QString &generation : generations)
-        record += "mark " + generation.toLatin1() + '\n';
-    for (const QByteArray &journal : journals)
-        record += "wal " + journal.toHex() + '\n';
+    for (const Pair &pair : pairs)
+        record += "pair " + QByteArray::number(pair.generation) + ' ' + pair.journal.toHex() + '\n';
     if (record.size() > kRunRecordSize)
         throw FileError(FileError::Kind::Other, lock.path(), QStringLiteral("run mark too long"));
     record = record.leftJustified(kRunRecordSize, ' ');

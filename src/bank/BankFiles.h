@@ -14,12 +14,15 @@ namespace bank {
 //                  says which journal belongs to the file.
 //
 // A journal is only ever replayed onto the file it was written for. The bank file carries a generation in its
-// own table (sys_run), renewed and checkpointed into the file whenever the journal is emptied; the run file
-// holds that generation, the first bytes of the bank file (its salt, different for every bank written) and the
-// salt in the journal's header (new each time the engine starts the journal afresh). A journal whose bank file,
-// generation or own header the run file does not name belongs to another file (a rebuilt bank, an older copy
+// header (the engine's user_version, on page 1, which a checkpoint always writes whole, so even a file whose
+// checkpoint was cut short by a kill or a full disk tells it); the run file pairs each generation the file may
+// hold with the header salt of the journal written on top of it (new each time the engine starts the journal
+// afresh), together with the first bytes of the bank file (its salt, different for every bank written). The
+// program renews the generation whenever it empties the journal and names the journal's new salt in the run
+// file before anything is committed into it (see Database::renewGeneration). A journal whose bank file and
+// generation the run file does not pair with its salt belongs to another file (a rebuilt bank, an older copy
 // restored, a journal copied from elsewhere) and is set aside under a dated name, never replayed and never
-// deleted.
+// deleted. A journal with no committed transaction holds nothing and is left to the engine, which reads past it.
 namespace BankFiles {
 
 QString walPath(const QString &bank);
@@ -27,10 +30,9 @@ QString shmPath(const QString &bank);
 QString rollbackJournalPath(const QString &bank);
 QString runPath(const QString &bank);
 
-// The first 16 bytes of a bank file: the salt of an encrypted bank.
+// The first 16 bytes of a bank file: the salt of an encrypted bank. Plain file I/O: only while no connection of
+// this process has the bank open (closing the handle would end the engine's locks on the file).
 QByteArray salt(const QString &bank);
-// The salt in the header of the bank's write-ahead journal; empty when there is no valid header.
-QByteArray journalSalt(const QString &bank);
 
 // True when the file is there with bytes in it.
 bool hasBytes(const QString &path);
@@ -87,6 +89,9 @@ public:
     // Never waits. Taking Shared while holding Exclusive converts the lock without letting anyone in between.
     Result tryLock(Mode mode);
     void unlock();
+    // True when another open file (of this process or another) holds a lock on the run file; false when there is
+    // no run file to hold.
+    bool othersHold();
     bool isLocked() const { return m_locked; }
     bool isExclusive() const { return m_locked && m_mode == Mode::Exclusive; }
     // True when this lock made the run file; a refused open removes it again.
@@ -107,18 +112,27 @@ private:
     Mode m_mode = Mode::Shared;
 };
 
-// What the run file says: the salt of the bank file the journal was written for, the generations of that file
-// onto which it may be replayed (more than one while the journal could not be emptied: the file holds one of
-// them), and the header salts of the journals written since.
+// What the run file says: the salt of the bank file the journal was written for, and which generation of that
+// file may take which journal (while a checkpoint runs, the file holds one of two generations under the same
+// journal).
 struct RunMark
 {
+    struct Pair
+    {
+        qint32 generation = 0;
+        QByteArray journal;
+        bool operator==(const Pair &) const = default;
+    };
     QByteArray salt;
-    QStringList generations;
-    QList<QByteArray> journals;
+    QList<Pair> pairs;
 
-    bool accepts(const QByteArray &fileSalt, const QString &generation, const QByteArray &journalSalt) const;
+    bool accepts(const QByteArray &fileSalt, qint32 generation, const QByteArray &journalSalt) const;
+    void add(qint32 generation, const QByteArray &journal);
+    // Forgets the pairs of every other journal: the journal on the disk is this one.
+    void keepOnly(const QByteArray &journal);
 
-    // Read from and written to the locked run file in place: one small record, synced before it counts.
+    // Read from and written to the locked run file in place: one small record, synced before it counts. A record
+    // of another layout reads as empty.
     static RunMark read(const BankLock &lock);
     void write(const BankLock &lock) const; // throws FileError
 };

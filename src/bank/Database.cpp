@@ -1,14 +1,17 @@
 #include "bank/Database.h"
 
+#include "bank/WalFile.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
-#include <QUuid>
+#include <QRandomGenerator>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace bank {
 
@@ -77,18 +80,31 @@ QVariant firstValue(sqlite3 *db, const char *sql)
     return value;
 }
 
-// The table that carries the file's generation (see BankFiles.h). It is not part of the bank's own schema.
-constexpr const char *kGenerationSql = "SELECT generation FROM sys_run";
-constexpr const char *kHasGenerationSql = "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='sys_run'";
+// The file's generation (see BankFiles.h) lives in the header on page 1: reading it needs no other page, so a
+// file whose checkpoint was cut short still tells it. Reading page 1 is also the key check.
+qint32 generationOf(sqlite3 *db)
+{
+    return qint32(firstValue(db, "PRAGMA user_version").toLongLong());
+}
 
 // Opens, checks the key and reads the generation; the connection is closed again before this returns.
-QString probe(const QString &target, const QByteArray &key, int flags)
+qint32 probe(const QString &target, const QByteArray &key, int flags)
 {
     const Handle db = connectTo(target, key, flags);
-    firstValue(db.get(), "SELECT count(*) FROM sqlite_master");
-    if (firstValue(db.get(), kHasGenerationSql).toInt() == 0)
-        return QString();
-    return firstValue(db.get(), kGenerationSql).toString();
+    return generationOf(db.get());
+}
+
+// Reads bytes of a file the connection has open through the engine's own handle: no second handle is opened
+// and closed on it, so the locks this process holds on the file stay.
+QByteArray readThroughEngine(sqlite3 *db, int op, qint64 offset, int size)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", op, &file) != SQLITE_OK || !file || !file->pMethods)
+        return QByteArray();
+    QByteArray bytes(size, '\0');
+    if (file->pMethods->xRead(file, bytes.data(), size, offset) != SQLITE_OK)
+        return QByteArray();
+    return bytes;
 }
 
 } // namespace
@@ -160,72 +176,27 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
             throw DbError(DbCode::Busy, QStringLiteral("the bank tool is replacing this bank"));
         QThread::msleep(10);
     }
-    const bool alone = exclusive == BankLock::Result::Locked;
-
-    const QString wal = BankFiles::walPath(path);
-    const bool walPresent = BankFiles::hasBytes(wal);
-    const bool rollbackPresent = BankFiles::hasBytes(BankFiles::rollbackJournalPath(path));
+    // Alone, no connection of any process (this one included) has the bank open: its journals are decided here,
+    // and its files may be read directly. Otherwise the bank is live and is joined as it is.
+    // A reader that cannot write the run file (or finds none) is alone when nobody else holds it.
+    const bool alone = exclusive == BankLock::Result::Locked ||
+                       (exclusive == BankLock::Result::Unavailable && !writable && !m_lock->othersHold());
     const bool cannotWrite = !BankFiles::canWrite(path) || exclusive == BankLock::Result::Unavailable;
 
-    // With a journal beside it, the key is tried on the bank file alone, so that a refused key leaves every file
-    // as it was; the file's generation then tells whether the journal belongs to it. Another program may be
-    // emptying its journal into the file this moment: then the file is read as the engine reads a live bank.
-    // Without a journal, the connection that is kept checks the key: a refused one has nothing to write.
-    QString generation;
-    if (walPresent || rollbackPresent || (writable && cannotWrite)) {
-        try {
-            generation = probe(fileAloneUri(path), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-        } catch (const DbError &) {
-            if (alone || !m_lock->isLocked())
-                throw;
-            generation = probe(path, key, SQLITE_OPEN_READONLY);
-        }
-    }
-    if (writable && cannotWrite)
-        throw FileError(FileError::Kind::ReadOnly, path,
-                        QStringLiteral("the bank file or its folder cannot be written"));
-
-    bool walBelongs =
-        walPresent && RunMark::read(*m_lock).accepts(BankFiles::salt(path), generation, BankFiles::journalSalt(path));
     QString target = path;
     int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    if (alone && writable) {
-        // This program never writes a rollback journal: one found here belongs to another file.
-        if (rollbackPresent)
-            m_foreignJournal = BankFiles::setJournalAside(path, QStringLiteral("foreign"), BankFiles::RollbackJournal);
-        if (walBelongs) {
-            // Read through the journal on a connection that cannot write (it never empties the journal into
-            // the file when it closes) before a writing one may.
-            try {
-                probe(path, key, SQLITE_OPEN_READONLY);
-            } catch (const DbError &e) {
-                qCWarning(lcBank) << "the bank's own journal cannot be read; it is set aside:" << e.what();
-                walBelongs = false;
-            }
-        }
-        if (walPresent && !walBelongs)
-            m_foreignJournal =
-                BankFiles::setJournalAside(path, QStringLiteral("foreign"), BankFiles::WriteAheadJournal);
-        if (!m_foreignJournal.isEmpty())
-            qCWarning(lcBank) << "a journal that does not belong to" << path << "was set aside as" << m_foreignJournal;
-        m_journalReplayed = walBelongs;
-    } else if (rollbackPresent || (walPresent && !walBelongs)) {
-        // A journal nobody may replay lies beside a bank that is held: a program cannot write it now, and a
-        // reader reads the file alone and leaves the journal where it is.
-        if (writable)
-            throw DbError(DbCode::Busy,
-                          QStringLiteral("a journal of another file lies beside the bank while it is in use"));
-        m_foreignJournal = rollbackPresent ? BankFiles::rollbackJournalPath(path) : wal;
-        target = fileAloneUri(path);
-        flags |= SQLITE_OPEN_URI;
-    } else if (!writable) {
-        // A reader reads through a journal that belongs to the file (in memory: the files stay as they are);
-        // without one it reads the file alone, since a read-only connection would make the journal it expects.
-        m_journalReplayed = alone && walPresent;
-        if (!walPresent) {
+    if (alone) {
+        // The key is tried on the bank file alone, so that a refused key leaves every file as it was.
+        const qint32 generation = probe(fileAloneUri(path), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        if (writable && cannotWrite)
+            throw FileError(FileError::Kind::ReadOnly, path,
+                            QStringLiteral("the bank file or its folder cannot be written"));
+        if (!decideJournals(path, key, generation, writable)) {
             target = fileAloneUri(path);
             flags |= SQLITE_OPEN_URI;
         }
+    } else if (writable && cannotWrite) {
+        throw FileError(FileError::Kind::ReadOnly, path, QStringLiteral("the bank file or its folder cannot be written"));
     }
 
     m_db = connectTo(target, key, flags).release();
@@ -255,62 +226,130 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
         m_lock->tryLock(BankLock::Mode::Shared);
 }
 
+bool Database::decideJournals(const QString &path, const QByteArray &key, qint32 generation, bool writable)
+{
+    const QString walPath = BankFiles::walPath(path);
+    const bool rollbackPresent = BankFiles::hasBytes(BankFiles::rollbackJournalPath(path));
+    // This program never writes a rollback journal: one found here belongs to another file.
+    if (rollbackPresent) {
+        if (!writable) {
+            m_foreignJournal = BankFiles::rollbackJournalPath(path);
+            return false;
+        }
+        m_foreignJournal = BankFiles::setJournalAside(path, QStringLiteral("foreign"), BankFiles::RollbackJournal);
+    }
+    // A reader reads the file alone unless the bank's own journal has something to add: a read-only connection
+    // would make the journal and its index it expects.
+    if (!BankFiles::hasBytes(walPath))
+        return writable;
+
+    // A journal beside a bank nobody has open was left by a run that did not end cleanly.
+    const WalFile wal = WalFile::read(walPath);
+    bool belongs = wal.hasCommits() && RunMark::read(*m_lock).accepts(BankFiles::salt(path), generation, wal.salt);
+    if (belongs) {
+        // Read through the journal on a connection that cannot write (it never empties the journal into the file
+        // when it closes) before a writing one may.
+        try {
+            probe(path, key, SQLITE_OPEN_READONLY);
+        } catch (const DbError &e) {
+            qCWarning(lcBank) << "the bank's own journal cannot be read; it is set aside:" << e.what();
+            belongs = false;
+        }
+    }
+    if (belongs || !wal.hasCommits()) {
+        // The bank's own journal is replayed; one without a committed transaction holds nothing to replay (the
+        // engine reads past it and starts it afresh).
+        m_journalReplayed = true;
+        return belongs || writable;
+    }
+    if (!writable) {
+        // A reader leaves the journal where it is and reads the file alone.
+        m_foreignJournal = walPath;
+        return false;
+    }
+    m_foreignJournal = BankFiles::setJournalAside(path, QStringLiteral("foreign"), BankFiles::WriteAheadJournal);
+    qCWarning(lcBank) << "a journal that does not belong to" << path << "was set aside as" << m_foreignJournal;
+    return true;
+}
+
 int Database::walHook(void *self, sqlite3 *, const char *, int pages)
 {
     static_cast<Database *>(self)->m_journalPages = pages;
     return SQLITE_OK;
 }
 
+QByteArray Database::journalSalt() const
+{
+    return WalFile::headerSalt(readThroughEngine(m_db, SQLITE_FCNTL_JOURNAL_POINTER, 0, 32));
+}
+
+qint32 Database::stampGeneration(qint32 generation, RunMark &mark, bool keepCurrent)
+{
+    // Inside one write transaction, which orders the run-file steps of every writer of every process: the new
+    // generation is written (page 1 only) and pushed into the journal uncommitted, which writes the journal's
+    // header first when the engine starts the journal afresh. The run file then names that journal before the
+    // transaction commits, so no committed frame ever lies in a journal the run file does not know. A kill in
+    // between leaves a journal without a committed frame, which holds nothing.
+    Transaction tx(*this);
+    const qint32 current = generationOf(m_db);
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(generation));
+    // The engine never pushes page 1 out before the commit, so the step also writes a row of the program's own
+    // housekeeping table, whose page it does push out.
+    execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS sys_run (generation TEXT NOT NULL, restarts INTEGER)"));
+    if (exec(QStringLiteral("UPDATE sys_run SET generation = ?, restarts = ifnull(restarts, 0) + 1"),
+             {QString::number(generation)}) == 0)
+        exec(QStringLiteral("INSERT INTO sys_run (generation, restarts) VALUES (?, 1)"), {QString::number(generation)});
+    if (const int rc = sqlite3_db_cacheflush(m_db); rc != SQLITE_OK)
+        fail(rc);
+    const QByteArray journal = journalSalt();
+    if (journal.isEmpty())
+        throw FileError(FileError::Kind::Other, BankFiles::walPath(m_path), QStringLiteral("no journal header"));
+    mark.keepOnly(journal);
+    if (keepCurrent)
+        mark.add(current, journal);
+    mark.add(generation, journal);
+    mark.write(*m_lock);
+    tx.commit();
+    return current;
+}
+
 void Database::renewGeneration()
 {
-    // The new generation goes into the file together with everything the journal holds, and until the journal is
-    // empty the run file names every generation the file may hold: a copy of the file taken before this
-    // checkpoint then never takes a journal written after it. Each step that touches the run file holds the
-    // engine's write lock, which orders the writers of all processes.
-    const QByteArray fileSalt = BankFiles::salt(m_path);
-    const QString next = QUuid::createUuid().toString(QUuid::Id128);
-    {
-        Transaction tx(*this);
-        execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS sys_run (generation TEXT NOT NULL, restarts INTEGER)"));
-        const QString current = scalar(QLatin1String(kGenerationSql)).toString();
-        RunMark mark = RunMark::read(*m_lock);
-        if (mark.salt != fileSalt)
-            mark = RunMark{fileSalt, {}, {}};
-        if (!current.isEmpty() && !mark.generations.contains(current))
-            mark.generations << current;
-        const QByteArray journal = BankFiles::journalSalt(m_path);
-        if (!journal.isEmpty() && !mark.journals.contains(journal))
-            mark.journals << journal;
-        mark.generations << next;
-        mark.write(*m_lock);
-        exec(QStringLiteral("DELETE FROM sys_run"));
-        exec(QStringLiteral("INSERT INTO sys_run (generation, restarts) VALUES (?, 0)"), {next});
-        tx.commit();
-    }
+    const QByteArray fileSalt = readThroughEngine(m_db, SQLITE_FCNTL_FILE_POINTER, 0, 16);
+    RunMark mark = RunMark::read(*m_lock);
+    if (mark.salt != fileSalt)
+        mark = RunMark{fileSalt, {}};
+    // A new generation, different from every one the run file pairs with a journal.
+    qint32 next = 0;
+    do
+        next = qint32(QRandomGenerator::global()->bounded(1, std::numeric_limits<qint32>::max()));
+    while (std::any_of(mark.pairs.cbegin(), mark.pairs.cend(),
+                       [next](const RunMark::Pair &pair) { return pair.generation == next; }));
+    // Until the journal is emptied, the file holds the current generation or, once the checkpoint has written
+    // page 1, the next one: the run file pairs both with the journal.
+    stampGeneration(next, mark, true);
+
+    if (m_beforeCheckpoint)
+        m_beforeCheckpoint();
     int logged = -1;
     int copied = -1;
     sqlite3_busy_timeout(m_db, kCheckpointWaitMs);
     const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    if (rc != SQLITE_OK || logged != 0) {
-        // A reader still uses the journal: the file may hold any generation named, and the run file says so.
+    // Busy after every frame was copied still counts as done: a reader kept the engine from truncating the
+    // journal, and it starts the journal afresh at a later write.
+    if ((rc != SQLITE_OK && rc != SQLITE_BUSY) || logged < 0 || copied != logged) {
         m_retryAt = m_journalPages + std::max(1, m_journalLimit / 4);
         qCInfo(lcBank) << "the journal could not be emptied yet:" << sqlite3_errstr(rc);
         return;
     }
     m_journalPages = 0;
     m_retryAt = 0;
-    // The emptied journal starts afresh with the next write, under a new header salt; one small write makes that
-    // header now, and the run file then names it alone.
-    {
-        Transaction tx(*this);
-        exec(QStringLiteral("UPDATE sys_run SET restarts = ifnull(restarts, 0) + 1"));
-        tx.commit();
-    }
-    Transaction tx(*this);
-    if (scalar(QLatin1String(kGenerationSql)).toString() == next)
-        RunMark{fileSalt, {next}, {BankFiles::journalSalt(m_path)}}.write(*m_lock);
-    tx.commit();
+    // The file now holds the next generation and everything the journal held. Writing it once more starts the
+    // journal afresh (unless a reader still uses it) under this connection's write lock, and the run file then
+    // pairs the file with that journal alone.
+    RunMark after{fileSalt, {}};
+    stampGeneration(next, after, false);
 }
 
 void Database::checkpointAfterCommit() noexcept
@@ -364,7 +403,13 @@ void Database::close()
 
 void Database::fail(int code) const
 {
-    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not open");
+    throwError(code, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not open"));
+}
+
+void Database::throwError(int code, const QString &message) const
+{
+    if (m_writesBlocked && code == DbCode::ReadOnly)
+        throw DbError(DbCode::Corrupt, QStringLiteral("writes refused: the bank was found damaged (%1)").arg(message));
     throw DbError(code, message);
 }
 
@@ -377,7 +422,7 @@ void Database::execScript(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
-        throw DbError(rc, message);
+        throwError(rc, message);
     }
     checkpointAfterCommit();
 }

@@ -88,15 +88,17 @@ public:
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
 
-    // What opening found beside the bank. journalReplayed: the bank's own journal of a run that did not end
-    // cleanly was replayed (its answers are kept). foreignJournal: a journal written for another file was set
+    // What opening found beside the bank. journalReplayed: a run did not end cleanly and left its journal, which
+    // was replayed (its answers are kept) or held nothing committed. foreignJournal: a journal written for another file was set
     // aside under this name (read-only: it lies here and was not read).
     bool journalReplayed() const { return m_journalReplayed; }
     QString foreignJournal() const { return m_foreignJournal; }
 
     // The journal is emptied into the file once it holds this many pages (and when the connection closes).
     void setJournalLimit(int pages) { m_journalLimit = pages; }
-    // Refuses every write from now on (engine code 8): for a bank found damaged.
+    // Runs just before each checkpoint this connection makes: for tests that put a reader in its way.
+    void setBeforeCheckpoint(std::function<void()> hook) { m_beforeCheckpoint = std::move(hook); }
+    // Refuses every write from now on, for a bank found damaged: a refused write raises code 11 (Corrupt).
     void blockWrites();
 
     // Statements without rows; several may be separated by semicolons when no values are bound.
@@ -127,6 +129,8 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     [[noreturn]] void fail(int code) const;
+    // Throws DbError; a write refused after the bank was found damaged says so rather than "read-only".
+    [[noreturn]] void throwError(int code, const QString &message) const;
 
 private:
     friend class Statement;
@@ -144,7 +148,15 @@ private:
 
     void openCreate(const QString &path, const QByteArray &key);
     void openBank(const QString &path, const QByteArray &key, bool writable);
+    // Decides, alone with the bank, about the journals beside it; false when the file is to be read alone.
+    bool decideJournals(const QString &path, const QByteArray &key, qint32 generation, bool writable);
     void renewGeneration();
+    // Writes `generation` into the file's header in a transaction of its own and, before it commits, pairs it in
+    // the run file with the journal it goes into (and the generation it replaces, when keepCurrent); returns the
+    // generation it replaced.
+    qint32 stampGeneration(qint32 generation, RunMark &mark, bool keepCurrent);
+    // The header salt of the connection's journal, read through the engine's handle; empty when it has none.
+    QByteArray journalSalt() const;
     void checkpointAfterCommit() noexcept;
     static int walHook(void *self, sqlite3 *db, const char *name, int pages);
 
@@ -166,6 +178,7 @@ private:
     QHash<QString, std::shared_ptr<Statement>> m_cache;
     std::vector<Undo> m_undo;
     std::function<void()> m_undoFallback;
+    std::function<void()> m_beforeCheckpoint;
 };
 
 // Rolls back unless committed. Nested guards become savepoints of the outer transaction.

@@ -135,7 +135,7 @@ bool Statement::step()
     const int code = sqlite3_extended_errcode(m_db->handle()) & 0xff;
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
     sqlite3_reset(m_stmt);
-    throw DbError(code ? code : rc, message);
+    m_db->throwError(code ? code : rc, message);
 }
 
 int Statement::exec()

@@ -435,7 +435,7 @@ private slots:
             dm.ADOCn1.exec(QStringLiteral("UPDATE tab_plan SET PlanAmount=1"));
             QFAIL("a write reached a damaged bank");
         } catch (const DbError &e) {
-            QCOMPARE(e.code(), DbCode::ReadOnly);
+            QCOMPARE(e.code(), DbCode::Corrupt); // said as damage, not as a read-only bank
         }
     }
 
