@@ -299,6 +299,26 @@ private slots:
         QCOMPARE(bank.scalar(QStringLiteral("SELECT e3 FROM tab_answ WHERE a1='Q2'")).toInt(), 2);
     }
 
+    // The run file is as private as the bank: a new one takes the bank's mode, an older world-readable one is
+    // brought to it.
+    void runFileTakesTheBanksMode()
+    {
+        TestBank bank;
+        const QString run = BankFiles::runPath(bank.bankPath());
+        QFile::remove(run);
+        QVERIFY(QFile::setPermissions(bank.bankPath(), QFile::ReadOwner | QFile::WriteOwner));
+        {
+            TDM1 dm(bank.appPath());
+            QVERIFY(dm.DbConnected);
+        }
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QCOMPARE(QFile::permissions(run), ownerOnly);
+        QVERIFY(QFile::setPermissions(run, ownerOnly | QFile::ReadGroup | QFile::ReadOther));
+        TDM1 dm(bank.appPath());
+        QCOMPARE(QFile::permissions(run), ownerOnly);
+        QCOMPARE(QFile::permissions(BankFiles::walPath(bank.bankPath())), ownerOnly);
+    }
+
     // The bank tool's check reads a bank with a foreign journal without touching any of its files.
     void checkLeavesABankWithAForeignJournalAlone()
     {
