@@ -6,6 +6,7 @@
 #include "FaultVfs.h"
 
 #include "bank/Backup.h"
+#include "bank/Schema.h"
 #include "bank/TDM1.h"
 
 #include <QRegularExpression>
@@ -119,6 +120,28 @@ ChildRun runChild(const QString &bank, faultvfs::Action action, faultvfs::Target
 void expectKept(const QString &appPath, const ChildRun &run, const QString &what)
 {
     ++g_figures.faults;
+    {
+        // The bank tool's check reads it first, as it is, and changes nothing but the journal's index.
+        const QString bank = appPath + QLatin1String(Schema::kBankFile);
+        const auto withoutIndex = [&] {
+            QStringList sums = Files::of(bank).checksums();
+            sums.removeIf([](const QString &sum) { return sum.startsWith(QStringLiteral("-shm=")); });
+            return sums;
+        };
+        const QStringList before = withoutIndex();
+        Database reader;
+        try {
+            reader.open(bank, TestBank::key(), Database::OpenMode::ReadOnly);
+        } catch (const std::exception &e) {
+            ++g_figures.refused;
+            QFAIL(qPrintable(what + QStringLiteral(": the check refused it: ") + QString::fromLocal8Bit(e.what())));
+        }
+        QVERIFY2(reader.foreignJournal().isEmpty(), qPrintable(what));
+        QVERIFY(reader.scalar(QStringLiteral("SELECT e3 FROM tab_answ WHERE a1='Q1'")).toInt() >= run.acknowledged);
+        QCOMPARE(integrityOf(reader), QStringLiteral("ok"));
+        reader.close();
+        QCOMPARE(withoutIndex(), before);
+    }
     TDM1 dm(appPath);
     if (!dm.DbConnected) {
         ++g_figures.refused;
