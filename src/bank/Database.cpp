@@ -425,7 +425,8 @@ QStringList Database::tableNames()
 {
     QStringList names;
     Statement stmt(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
-                                         "'sqlite\\_%' ESCAPE '\\' AND name <> 'sys_run' ORDER BY name"));
+                                         "'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'sys\\_%' ESCAPE '\\' "
+                                         "ORDER BY name"));
     while (stmt.step())
         names << stmt.value(0).toString();
     return names;

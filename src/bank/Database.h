@@ -114,6 +114,7 @@ public:
     // Identifies the innermost open transaction level; 0 outside any transaction.
     quint64 transactionLevel() const { return m_levelIds.empty() ? 0 : m_levelIds.back(); }
     bool tableExists(const QString &name);
+    // The bank's own tables: the engine's and the housekeeping tables (sys_run, sys_check, any sys_*) left out.
     QStringList tableNames();
     QStringList columnNames(const QString &table);
 

@@ -81,6 +81,20 @@ private slots:
         QCOMPARE(QFileInfo(empty).size(), 0);
     }
 
+    // Housekeeping tables (sys_run, sys_check, any sys_*) are not among the bank's tables; others with like names
+    // are.
+    void housekeepingTablesAreNotTheBanksTables()
+    {
+        TestBank bank;
+        auto db = bank.openDirect();
+        const QStringList before = db->tableNames();
+        db->execScript(
+            QStringLiteral("CREATE TABLE sys_check (x); CREATE TABLE SYS_later (x); CREATE TABLE system (x); "
+                           "CREATE TABLE sysnote (x)"));
+        QCOMPARE(db->tableNames(), QStringList({"sysnote", "system"}) + before); // in the engine's order of names
+        QVERIFY(!before.contains(QStringLiteral("sys_run")));
+    }
+
     void wrongKeyIsReportedOnOpen()
     {
         TestBank bank;
