@@ -56,7 +56,8 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
         const QString backup = BackupHint(*program->dm);
         program->dm.reset();
         shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
-                                QStringLiteral("无法连接数据库！\n") + ui::connectFailureText(cause) + backup);
+                                QStringLiteral("无法连接数据库！\n") +
+                                    ui::connectFailureText(cause, bank::bankPath(appPath)) + backup);
         return nullptr;
     }
     InstallWindowHooks(*program->dm);

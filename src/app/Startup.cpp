@@ -150,7 +150,8 @@ QString BackupHint(const bank::TDM1 &dm)
     using Cause = bank::TDM1::ConnectFailure;
     const Cause cause = dm.ConnectCause;
     // A busy, read-only or full bank is not helped by a copy; a damaged or missing one is.
-    if (cause != Cause::Damaged && cause != Cause::WrongKey && cause != Cause::EmptyFile && cause != Cause::MissingFile)
+    if (cause != Cause::Damaged && cause != Cause::WrongKey && cause != Cause::EmptyFile &&
+        cause != Cause::MissingFile && cause != Cause::FolderInPlace)
         return QString();
     const QString backup = bank::newestGoodBackup(pv().AppPath);
     return backup.isEmpty() ? QString() : QString(QStringLiteral("\n最近的备份：") + QFileInfo(backup).fileName());

@@ -112,6 +112,9 @@ void Database::open(const QString &path, const QByteArray &key, OpenMode mode)
     const QFileInfo info(path);
     if (!info.exists())
         throw FileError(FileError::Kind::Missing, path, QStringLiteral("bank file not found"));
+    // Refused before anything is made beside it: the engine would only say that it cannot open the file.
+    if (info.isDir())
+        throw FileError(FileError::Kind::Folder, path, QStringLiteral("a folder stands where the bank file should be"));
     if (info.size() == 0)
         throw FileError(FileError::Kind::Empty, path, QStringLiteral("bank file is empty"));
     if (!info.isReadable())

@@ -94,6 +94,9 @@ void TDM1::DataModuleCreate()
         case FileError::Kind::Full:
             ConnectCause = ConnectFailure::DiskFull;
             break;
+        case FileError::Kind::Folder:
+            ConnectCause = ConnectFailure::FolderInPlace;
+            break;
         case FileError::Kind::Other:
             ConnectCause = ConnectFailure::Other;
             break;

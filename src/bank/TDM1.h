@@ -51,7 +51,8 @@ public:
         Damaged,        // the file is corrupt or truncated
         ReadOnly,       // the file or its folder cannot be written
         DiskFull,
-        Busy, // the bank tool is replacing the bank
+        Busy,          // the bank tool is replacing the bank
+        FolderInPlace, // a folder stands where the bank file should be
         Other
     };
 
