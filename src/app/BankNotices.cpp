@@ -1,5 +1,6 @@
 #include "app/BankNotices.h"
 
+#include "bank/BackgroundBackup.h"
 #include "bank/Backup.h"
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
@@ -39,6 +40,17 @@ void ShowBankNotices(bank::TDM1 &dm, QObject *context)
     });
     if (dm.QuickCheckDue())
         dm.StartQuickCheck();
+}
+
+bank::BackgroundBackup *StartDailyBackup(bank::TDM1 &dm, QObject *owner, int delayMs)
+{
+    bank::BackgroundBackup *runner = bank::scheduleDailyBackup(owner, bank::pv().AppPath, delayMs);
+    QObject::connect(runner, &bank::BackgroundBackup::finished, &dm, [&dm](const bank::BackupResult &r) {
+        if (r.bankDamaged)
+            dm.ReportDamage(
+                QStringLiteral("the day's copy failed its check, so the bank it was copied from is damaged"));
+    });
+    return runner;
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 class QObject;
 
 namespace bank {
+class BackgroundBackup;
 class TDM1;
 }
 
@@ -20,5 +21,9 @@ QString DamagedBankText(const QString &newestGoodBackup = QString());
 // is more than a week old). Damage found by any check is reported once, in a box captioned "错误" naming the newest
 // good backup (the data module then refuses to record anything more). context: the window the reports belong to.
 void ShowBankNotices(bank::TDM1 &dm, QObject *context);
+
+// The day's copy of the bank (bank::scheduleDailyBackup), owned by `owner`. A copy that fails its integrity check
+// holds the bank's own damage: the data module is told, as by a failed quick check. Other failures stay in the log.
+bank::BackgroundBackup *StartDailyBackup(bank::TDM1 &dm, QObject *owner, int delayMs = 1000);
 
 } // namespace app

@@ -72,8 +72,8 @@ public:
     // either.
     bool QuickCheckDue();
     void StartQuickCheck();
-    // Damage found by a check: sets BankDamaged, after which the connection refuses every write; DamageFound is
-    // emitted the first time. detail: for the log.
+    // Damage found by any check (the quick check, the integrity check of the day's copy): sets BankDamaged, after
+    // which the connection refuses every write; DamageFound is emitted the first time. detail: for the log.
     void ReportDamage(const QString &detail);
     bool BankDamaged = false;
     // Throws DbError (Corrupt) once the bank was found damaged: the recording paths call it first.

@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "bank/Backup.h"
+#include "bank/BackgroundBackup.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Restore.h"
@@ -234,7 +234,19 @@ private slots:
         };
         const BackupResult r = takeBackup(bank.bankPath(), TestBank::key(), BackupKind::Daily, policy, {}, &cancel);
         QCOMPARE(r.status, BackupResult::Status::Cancelled);
+        QVERIFY(!r.bankDamaged);
         QVERIFY(namesIn(folderOf(bank)).isEmpty());
+    }
+
+    // Only a copy that fails its check tells of a damaged bank; one that cannot be written says nothing of it.
+    void aCopyThatCannotBeWrittenSaysNothingOfTheBank()
+    {
+        TestBank bank;
+        writeBytes(bank.appPath() + QStringLiteral("data/backup"), "a file where the folder belongs");
+        const BackupResult r = take(bank);
+        QCOMPARE(r.status, BackupResult::Status::Failed);
+        QVERIFY(!r.bankDamaged);
+        QVERIFY(r.reason.contains(QStringLiteral("folder")));
     }
 
     // The program records answers on another connection (a thread) or the bank tool does in another process while
@@ -494,6 +506,7 @@ private slots:
         const BackupResult r = take(bank, BackupKind::Daily, keepOne);
         QCOMPARE(r.status, BackupResult::Status::Failed);
         QVERIFY(!r.reason.isEmpty());
+        QVERIFY(r.bankDamaged); // the copy is the bank's bytes
         QVERIFY(r.removed.isEmpty());
         QCOMPARE(namesIn(folderOf(bank)), good); // no new copy, no half copy, every old one kept
         QCOMPARE(fileHash(bank.bankPath()), damaged);

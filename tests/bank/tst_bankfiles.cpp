@@ -1,11 +1,11 @@
 // The files beside a bank: journals left by killed runs, journals of other files, the run file and its lock, the
-// bank tool beside the program, read-only banks, and damage found by the quick check.
+// bank tool beside the program, read-only banks, and damage found by the quick check or the day's copy.
 #include "BankFileFixtures.h"
 
 #include "app/BankNotices.h"
 #include "ui/ErrorText.h"
 #include "app/Program.h"
-#include "bank/Backup.h"
+#include "bank/BackgroundBackup.h"
 #include "bank/Clock.h"
 #include "bank/QuickCheck.h"
 #include "bank/TDM1.h"
@@ -565,6 +565,48 @@ private slots:
         QVERIFY(shell::Dialogs::log().first().contains(QStringLiteral("ZOLQEB730618.db-wal.foreign-20261213-093000")));
         QCOMPARE(shell::Dialogs::log().last().contains(QStringLiteral("最近的备份：ZOLQEB730618-2026-12-13.db")),
                  backup);
+        shell::Dialogs::clearLog();
+    }
+
+    // The day's copy is the bank's bytes, checked page by page: a copy that fails its check is reported as the quick
+    // check reports damage, and recording stops. A copy that cannot be written at all stays a line in the log.
+    void aDayCopyFoundDamagedStopsRecording_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("damaged bank") << true;
+        QTest::newRow("a file where the backup folder belongs") << false;
+    }
+
+    void aDayCopyFoundDamagedStopsRecording()
+    {
+        QFETCH(bool, damaged);
+        const FixedClock day(kDay);
+        TestBank bank;
+        if (damaged)
+            damageBank(bank);
+        else
+            writeAll(bank.appPath() + QStringLiteral("data/backup"), "not a folder");
+        TDM1 dm(bank.appPath());
+        QVERIFY(dm.DbConnected);
+        recordSoundCheck(dm.ADOCn1, kDay.date()); // no quick check is due
+        shell::Dialogs::clearLog();
+        if (damaged)
+            shell::Dialogs::queueResult(1);
+        QObject window;
+        app::ShowBankNotices(dm, &window);
+        QSignalSpy copied(app::StartDailyBackup(dm, &window, 0), &BackgroundBackup::finished);
+        QVERIFY(copied.wait(30000));
+        QCOMPARE(copied.first().first().value<BackupResult>().status, BackupResult::Status::Failed);
+        QCOMPARE(dm.BankDamaged, damaged);
+        QCOMPARE(shell::Dialogs::log(),
+                 damaged ? QStringList{QStringLiteral("错误|") + app::DamagedBankText()} : QStringList());
+        try {
+            dm.ADOCn1.exec(QStringLiteral("UPDATE tab_plan SET PlanAmount=1"));
+            QVERIFY(!damaged);
+        } catch (const DbError &e) {
+            QVERIFY(damaged);
+            QCOMPARE(e.code(), DbCode::ReadOnly);
+        }
         shell::Dialogs::clearLog();
     }
 
