@@ -34,6 +34,7 @@ Program::~Program()
 
 std::unique_ptr<Program> StartProgram(const QString &appPath)
 {
+    MakeFilesPrivate(appPath);
     ui::setPictureFolder(appPath + QStringLiteral("pic"));
     // The menu surface stands where a plug-in player used to; the start-up check is that its file loads.
     MenuFile menu;

@@ -3,6 +3,7 @@
 #include "bank/BankSettings.h"
 #include "bank/Clock.h"
 #include "bank/DbError.h"
+#include "bank/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -278,7 +279,8 @@ CopyStatus copyFile(sqlite3_file *from, const QString &to, bool isLog, qint64 st
 {
     QFile file(to);
     CopyStatus status = CopyStatus::Failed;
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+        makePrivate(file)) {
         for (int attempt = 1;; ++attempt) {
             const QByteArray header = isLog ? logHeader(from) : QByteArray();
             status = copyRaw(from, file, step, cancel, why);
@@ -447,7 +449,7 @@ BackupResult takeBackup(const QString &bankFile, const QByteArray &key, BackupKi
         result.reason = QStringLiteral("no bank at %1").arg(bankFile);
         return result;
     }
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivateFolder(folder)) {
         result.reason = QStringLiteral("cannot make the folder %1").arg(folder);
         return result;
     }

@@ -4,6 +4,7 @@
 #include "bank/Database.h"
 #include "bank/Restore.h"
 #include "bank/TDM1.h"
+#include "common/FileModes.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 
@@ -247,6 +248,45 @@ private slots:
         QCOMPARE(r.status, BackupResult::Status::Failed);
         QVERIFY(!r.bankDamaged);
         QVERIFY(r.reason.contains(QStringLiteral("folder")));
+    }
+
+    // A copy holds all the bank holds: it is the candidate's alone whatever the umask, in a folder only the
+    // candidate may enter, and a backup put back in place is a bank as private as any other.
+    void copiesAreTheCandidatesAlone_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::newRow("lax umask") << 0;
+        QTest::newRow("strict umask") << 0277;
+    }
+
+    void copiesAreTheCandidatesAlone()
+    {
+        QFETCH(int, umask);
+        TestBank bank;
+        BackupPolicy elsewhere;
+        elsewhere.folder = bank.appPath() + QStringLiteral("copies/upgrades");
+        BackupResult day, upgrade;
+        {
+            const UmaskGuard guard(umask);
+            day = take(bank);
+            upgrade = take(bank, BackupKind::Upgrade, elsewhere);
+        }
+        QCOMPARE(day.status, BackupResult::Status::Taken);
+        QCOMPARE(upgrade.status, BackupResult::Status::Taken);
+        QCOMPARE(fileMode(folderOf(bank)), 0700);
+        QCOMPARE(fileMode(day.path), 0600);
+        QCOMPARE(fileMode(bank.appPath() + QStringLiteral("copies")), 0700);
+        QCOMPARE(fileMode(elsewhere.folder), 0700);
+        QCOMPARE(fileMode(upgrade.path), 0600);
+
+        setFileMode(day.path, 0644);
+        setFileMode(bank.bankPath(), 0644);
+        {
+            const UmaskGuard guard(umask);
+            QCOMPARE(restoreBackup(day.path, bank.bankPath(), TestBank::key()).status, RestoreResult::Status::Restored);
+        }
+        ++m_restored;
+        QCOMPARE(fileMode(bank.bankPath()), 0600);
     }
 
     // The program records answers on another connection (a thread) or the bank tool does in another process while
