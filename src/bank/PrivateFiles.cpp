@@ -38,12 +38,12 @@ bool makePrivateFolder(const QString &path)
     }
     for (const QString &made : missing) {
         const QByteArray name = QFile::encodeName(made);
-        if (::mkdir(name.constData(), kPrivateFolder) == 0) {
-            if (::chmod(name.constData(), kPrivateFolder) != 0)
-                return false;
-        } else if (errno != EEXIST) { // made meanwhile by another thread or program, which set its mode
+        const bool madeHere = ::mkdir(name.constData(), kPrivateFolder) == 0;
+        // One that appeared meanwhile was made by another thread or program, and keeps the mode it was given.
+        if (!madeHere && errno != EEXIST)
             return false;
-        }
+        if (madeHere && ::chmod(name.constData(), kPrivateFolder) != 0)
+            return false;
     }
     return QFileInfo(folder).isDir();
 }
