@@ -1,6 +1,6 @@
 // Speed of the bank's hot paths on a bank of realistic size (50,000 questions).
 #include "BenchBank.h"
-#include "bank/Backup.h"
+#include "bank/BackgroundBackup.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Schema.h"

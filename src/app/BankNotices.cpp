@@ -1,6 +1,10 @@
 #include "app/BankNotices.h"
 
+#include "bank/BackgroundBackup.h"
+#include "bank/Backup.h"
+#include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
+#include "platform/shell/WaitCursor.h"
 #include "ui/TFrmDlg.h"
 
 #include <QFileInfo>
@@ -13,22 +17,40 @@ QString ForeignJournalText(const QString &setAsidePath)
         .arg(QFileInfo(setAsidePath).fileName());
 }
 
-QString DamagedBankText()
+QString DamagedBankText(const QString &newestGoodBackup)
 {
-    return QStringLiteral("检查发现题库文件已损坏，此后的做题记录将不再保存。请退出程序，用备份恢复题库。");
+    QString text = QStringLiteral("检查发现题库文件已损坏，此后的做题记录将不再保存。请退出程序，用备份恢复题库。");
+    if (!newestGoodBackup.isEmpty())
+        text += QStringLiteral("\n最近的备份：") + QFileInfo(newestGoodBackup).fileName();
+    return text;
 }
 
 void ShowBankNotices(bank::TDM1 &dm, QObject *context)
 {
     if (!dm.ForeignJournal.isEmpty())
         ui::ShowDlg(QStringLiteral("提示"), ForeignJournalText(dm.ForeignJournal), 1, 0);
-    if (!dm.JournalReplayed)
-        return;
-    QObject::connect(&dm, &bank::TDM1::QuickCheckDone, context, [](bool sound) {
-        if (!sound)
-            ui::ShowDlg(QStringLiteral("错误"), DamagedBankText(), 1, 2);
+    QObject::connect(&dm, &bank::TDM1::DamageFound, context, [] {
+        QString backup;
+        {
+            // Each copy tried is read whole; writes have stopped already, and the box follows.
+            const shell::WaitCursor wait;
+            backup = bank::newestGoodBackup(bank::pv().AppPath);
+        }
+        ui::ShowDlg(QStringLiteral("错误"), DamagedBankText(backup), 1, 2);
     });
-    dm.StartQuickCheck();
+    if (dm.QuickCheckDue())
+        dm.StartQuickCheck();
+}
+
+bank::BackgroundBackup *StartDailyBackup(bank::TDM1 &dm, QObject *owner, int delayMs)
+{
+    bank::BackgroundBackup *runner = bank::scheduleDailyBackup(owner, bank::pv().AppPath, delayMs);
+    QObject::connect(runner, &bank::BackgroundBackup::finished, &dm, [&dm](const bank::BackupResult &r) {
+        if (r.bankDamaged)
+            dm.ReportDamage(
+                QStringLiteral("the day's copy failed its check, so the bank it was copied from is damaged"));
+    });
+    return runner;
 }
 
 } // namespace app

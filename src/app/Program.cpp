@@ -34,6 +34,7 @@ Program::~Program()
 
 std::unique_ptr<Program> StartProgram(const QString &appPath)
 {
+    MakeFilesPrivate(appPath);
     ui::setPictureFolder(appPath + QStringLiteral("pic"));
     // The menu surface stands where a plug-in player used to; the start-up check is that its file loads.
     MenuFile menu;
@@ -56,7 +57,8 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
         const QString backup = BackupHint(*program->dm);
         program->dm.reset();
         shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
-                                QStringLiteral("无法连接数据库！\n") + ui::connectFailureText(cause) + backup);
+                                QStringLiteral("无法连接数据库！\n") +
+                                    ui::connectFailureText(cause, bank::bankPath(appPath)) + backup);
         return nullptr;
     }
     InstallWindowHooks(*program->dm);

@@ -1,13 +1,17 @@
 #include "app/Startup.h"
 
 #include "bank/Backup.h"
+#include "bank/BankSettings.h"
 #include "bank/Clock.h"
 #include "bank/Counters.h"
+#include "bank/PrivateFiles.h"
 #include "bank/ProgramValues.h"
+#include "bank/Schema.h"
 #include "bank/StudyText.h"
 #include "bank/TDM1.h"
 #include "tools/AnswerTimes.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -150,10 +154,32 @@ QString BackupHint(const bank::TDM1 &dm)
     using Cause = bank::TDM1::ConnectFailure;
     const Cause cause = dm.ConnectCause;
     // A busy, read-only or full bank is not helped by a copy; a damaged or missing one is.
-    if (cause != Cause::Damaged && cause != Cause::WrongKey && cause != Cause::EmptyFile && cause != Cause::MissingFile)
+    if (cause != Cause::Damaged && cause != Cause::WrongKey && cause != Cause::EmptyFile &&
+        cause != Cause::MissingFile && cause != Cause::FolderInPlace)
         return QString();
     const QString backup = bank::newestGoodBackup(pv().AppPath);
     return backup.isEmpty() ? QString() : QString(QStringLiteral("\n最近的备份：") + QFileInfo(backup).fileName());
+}
+
+QStringList MakeFilesPrivate(const QString &appPath)
+{
+    QStringList files{appPath + QLatin1String(bank::Schema::kSettingsFile)};
+    const QFileInfoList backups =
+        QDir(bank::backupFolder(bank::bankPath(appPath))).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &backup : backups)
+        files << backup.absoluteFilePath();
+    const QDir folder(appPath);
+    QStringList tightened, failed;
+    for (const QString &file : files)
+        if (bank::openToOthers(file))
+            (bank::makePrivate(file) ? tightened : failed) << folder.relativeFilePath(file);
+    if (!tightened.isEmpty())
+        qInfo("Start-up: made readable by this user alone (mode 0600): %s",
+              qUtf8Printable(tightened.join(QStringLiteral(", "))));
+    if (!failed.isEmpty())
+        qWarning("Start-up: others can still read (the mode cannot be changed): %s",
+                 qUtf8Printable(failed.join(QStringLiteral(", "))));
+    return tightened;
 }
 
 } // namespace app

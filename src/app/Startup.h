@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace bank {
 class TDM1;
@@ -55,5 +56,10 @@ private:
 // For the message when the bank cannot be opened: when it is damaged or lost, a line naming the newest backup that
 // passes its check ("\n最近的备份：ZOLQEB730618-2026-12-13.db"); empty otherwise.
 QString BackupHint(const bank::TDM1 &dm);
+
+// The key setting and the backups are the candidate's alone (mode 0600): at start, those the group or others
+// could read are tightened, and one log line names them (never anything they hold). Returns the files tightened,
+// relative to the program folder.
+QStringList MakeFilesPrivate(const QString &appPath);
 
 } // namespace app

@@ -1,28 +1,28 @@
 #include "app/TFrmStart.h"
 
-#include "platform/shell/Desktop.h"
-#include "platform/shell/Dialogs.h"
+#include "app/BankNotices.h"
 #include "app/MenuSurface.h"
 #include "app/ProductInfo.h"
-#include "bank/ProgramValues.h"
 #include "app/Startup.h"
-#include "bank/TDM1.h"
 #include "app/TFrmAbout.h"
-#include "bank/Backup.h"
+#include "bank/ProgramValues.h"
+#include "bank/TDM1.h"
 #include "exam/win/MockExam.h"
 #include "exam/win/TFrmCheck.h"
 #include "exam/win/TFrmEset.h"
-#include "platform/shell/Modal.h"
 #include "knowledge/win/TfrmLawsFaGui.h"
-#include "practice/win/TFrmkmmc.h"
-#include "ui/ErrorText.h"
 #include "platform/music/FluidPlayer.h"
+#include "platform/shell/Desktop.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/Modal.h"
+#include "practice/win/TFrmkmmc.h"
 #include "tools/MusicControl.h"
 #include "tools/PlayMusic.h"
 #include "tools/TFrmConfig.h"
 #include "tools/TFrmRz.h"
 #include "tools/TFrmplan.h"
 #include "tools/Tfrmchart.h"
+#include "ui/ErrorText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -113,7 +113,7 @@ void TFrmStart::FormShow()
     if (ShockwaveFlash1)
         ShockwaveFlash1->setFocus();
     // The day's copy of the bank is taken once the menu shows, on a worker thread.
-    bank::scheduleDailyBackup(this, pv().AppPath);
+    StartDailyBackup(m_dm, this);
 }
 
 bool TFrmStart::FormCloseQuery()

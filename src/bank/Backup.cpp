@@ -3,6 +3,7 @@
 #include "bank/BankSettings.h"
 #include "bank/Clock.h"
 #include "bank/DbError.h"
+#include "bank/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,13 +12,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStorageInfo>
-#include <QThread>
-#include <QTimer>
 #include <QtDebug>
 
 #include <sqlite3.h>
-
-#include <chrono>
 
 #include <unistd.h>
 
@@ -282,7 +279,8 @@ CopyStatus copyFile(sqlite3_file *from, const QString &to, bool isLog, qint64 st
 {
     QFile file(to);
     CopyStatus status = CopyStatus::Failed;
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+        makePrivate(file)) {
         for (int attempt = 1;; ++attempt) {
             const QByteArray header = isLog ? logHeader(from) : QByteArray();
             status = copyRaw(from, file, step, cancel, why);
@@ -303,9 +301,9 @@ CopyStatus copyFile(sqlite3_file *from, const QString &to, bool isLog, qint64 st
 }
 
 // Copies the bank into `target` (its log beside it while it is written), makes the copy one file and checks it.
-// Anything but Taken leaves files for the caller to remove.
+// Anything but Taken leaves files for the caller to remove. `damaged`: the copy failed its check.
 CopyStatus copyBank(const QString &bankFile, const QString &target, const QByteArray &key, int pagesPerStep,
-                    const std::atomic<bool> *cancel, QString *why)
+                    const std::atomic<bool> *cancel, QString *why, bool *damaged)
 {
     // The bank is opened read-only (mode=ro): nothing done here writes into it or its log, and closing this
     // connection never moves the log into the bank. The copy is attached with the connection's flags (read-write).
@@ -369,6 +367,9 @@ CopyStatus copyBank(const QString &bankFile, const QString &target, const QByteA
         return CopyStatus::Cancelled;
     if (rc == SQLITE_OK && value == QLatin1String("ok"))
         return CopyStatus::Taken;
+    // The copy holds the bank's own bytes: pages that do not decrypt or do not fit together are the bank's. A disk
+    // that fills up or fails while the copy is made whole says nothing about the bank.
+    *damaged = rc == SQLITE_OK || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
     *why = QStringLiteral("the copy failed its check: ") +
            (rc != SQLITE_OK ? engineText(rc, value) : QStringLiteral("integrity: ") + value);
     return CopyStatus::Failed;
@@ -385,24 +386,6 @@ void rotate(const QString &bankFile, const QString &folder, const QString &newCo
         if (expired && b.path != newCopy && QFile::remove(b.path))
             result.removed << b.path;
     }
-}
-
-void logResult(const BackupResult &r)
-{
-    switch (r.status) {
-    case BackupResult::Status::Taken:
-        qInfo().noquote() << QStringLiteral("backup: took %1").arg(QFileInfo(r.path).fileName());
-        break;
-    case BackupResult::Status::Skipped:
-    case BackupResult::Status::Cancelled:
-        break;
-    case BackupResult::Status::Refused:
-    case BackupResult::Status::Failed:
-        qWarning().noquote() << QStringLiteral("backup: no copy taken: %1").arg(r.reason);
-        break;
-    }
-    for (const QString &path : r.removed)
-        qInfo().noquote() << QStringLiteral("backup: removed %1").arg(QFileInfo(path).fileName());
 }
 
 } // namespace
@@ -466,7 +449,7 @@ BackupResult takeBackup(const QString &bankFile, const QByteArray &key, BackupKi
         result.reason = QStringLiteral("no bank at %1").arg(bankFile);
         return result;
     }
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivateFolder(folder)) {
         result.reason = QStringLiteral("cannot make the folder %1").arg(folder);
         return result;
     }
@@ -500,7 +483,8 @@ BackupResult takeBackup(const QString &bankFile, const QByteArray &key, BackupKi
     for (const QString &suffix : journalSuffixes())
         if (QFileInfo::exists(partial + suffix))
             why = QStringLiteral("cannot remove %1").arg(partial + suffix);
-    result.status = why.isEmpty() ? copyBank(bankFile, partial, key, qMax(1, policy.pagesPerStep), cancel, &why)
+    result.status = why.isEmpty() ? copyBank(bankFile, partial, key, qMax(1, policy.pagesPerStep), cancel, &why,
+                                             &result.bankDamaged)
                                   : BackupResult::Status::Failed;
     if (result.status == BackupResult::Status::Taken && !QFile::rename(partial, target)) {
         result.status = BackupResult::Status::Failed;
@@ -549,61 +533,6 @@ QString newestGoodBackup(const QString &appPath)
         if (backupIsGood(b.path, key))
             return b.path;
     return QString();
-}
-
-// ---- BackgroundBackup ----
-
-BackgroundBackup::BackgroundBackup(QObject *parent) : QObject(parent) {}
-
-BackgroundBackup::~BackgroundBackup()
-{
-    m_cancel = true;
-    wait();
-}
-
-bool BackgroundBackup::start(const QString &bankFile, const QByteArray &key, BackupKind kind,
-                             const BackupPolicy &policy)
-{
-    if (isRunning())
-        return false;
-    wait();
-    m_cancel = false;
-    const QDateTime now = Clock::now(); // read here: the clock belongs to the thread that sets it
-    m_thread.reset(QThread::create([this, bankFile, key, kind, policy, now] {
-        const BackupResult result = takeBackup(bankFile, key, kind, policy, now, &m_cancel);
-        QMetaObject::invokeMethod(
-            this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
-    }));
-    m_thread->start(QThread::LowPriority);
-    return true;
-}
-
-bool BackgroundBackup::isRunning() const
-{
-    return m_thread && m_thread->isRunning();
-}
-
-void BackgroundBackup::wait()
-{
-    if (m_thread)
-        m_thread->wait();
-}
-
-BackgroundBackup *scheduleDailyBackup(QObject *owner, const QString &appPath, int delayMs)
-{
-    auto *runner = new BackgroundBackup(owner);
-    QObject::connect(runner, &BackgroundBackup::finished, runner, [](const BackupResult &r) { logResult(r); });
-    auto run = [runner, appPath] {
-        const QByteArray key = bankKey(appPath);
-        if (!key.isEmpty())
-            runner->start(bankPath(appPath), key, BackupKind::Daily);
-    };
-    QTimer::singleShot(delayMs, runner, run);
-    auto *hourly = new QTimer(runner);
-    hourly->setInterval(std::chrono::hours(1));
-    QObject::connect(hourly, &QTimer::timeout, runner, run);
-    hourly->start();
-    return runner;
 }
 
 } // namespace bank

@@ -4,16 +4,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
-#include <memory>
-
-class QThread;
-class QTimer;
 
 namespace bank {
 
@@ -70,6 +65,7 @@ struct BackupResult
     Status status = Status::Failed;
     QString path;        // the new copy, when taken
     QString reason;      // for the log: why a copy was skipped, refused or failed
+    bool bankDamaged = false; // the copy failed its integrity check: as a byte copy of the bank, the bank is damaged
     QStringList removed; // older copies removed by the rotation or to make room
 };
 
@@ -94,35 +90,5 @@ bool backupIsGood(const QString &file, const QByteArray &key, QString *why = nul
 // The newest copy of the program folder's bank that opens with the bank's key and passes the integrity check;
 // empty when there is none. Reads every page of each copy it tries: for the path where the bank has failed.
 QString newestGoodBackup(const QString &appPath);
-
-// Takes a backup on a worker thread with its own connections, so the window that starts it is never held up.
-// Destroying it cancels a copy in progress and waits for the thread.
-class BackgroundBackup : public QObject
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(BackgroundBackup)
-
-public:
-    explicit BackgroundBackup(QObject *parent = nullptr);
-    ~BackgroundBackup() override;
-
-    // Returns false when a copy is still running.
-    bool start(const QString &bankFile, const QByteArray &key, BackupKind kind,
-               const BackupPolicy &policy = BackupPolicy());
-    bool isRunning() const;
-    void wait();
-
-signals:
-    void finished(const bank::BackupResult &result);
-
-private:
-    std::unique_ptr<QThread> m_thread;
-    std::atomic<bool> m_cancel{false};
-};
-
-// The day's copy of the program folder's bank: `delayMs` after the call (once the menu shows), then every hour,
-// so a program left running past midnight copies the new day too. The worker belongs to `owner` and stops with
-// it. Results go to the log.
-BackgroundBackup *scheduleDailyBackup(QObject *owner, const QString &appPath, int delayMs = 1000);
 
 } // namespace bank

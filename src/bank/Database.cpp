@@ -128,6 +128,9 @@ void Database::open(const QString &path, const QByteArray &key, OpenMode mode)
     const QFileInfo info(path);
     if (!info.exists())
         throw FileError(FileError::Kind::Missing, path, QStringLiteral("bank file not found"));
+    // Refused before anything is made beside it: the engine would only say that it cannot open the file.
+    if (info.isDir())
+        throw FileError(FileError::Kind::Folder, path, QStringLiteral("a folder stands where the bank file should be"));
     if (info.size() == 0)
         throw FileError(FileError::Kind::Empty, path, QStringLiteral("bank file is empty"));
     if (!info.isReadable())
@@ -470,7 +473,8 @@ QStringList Database::tableNames()
 {
     QStringList names;
     Statement stmt(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
-                                         "'sqlite\\_%' ESCAPE '\\' AND name <> 'sys_run' ORDER BY name"));
+                                         "'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'sys\\_%' ESCAPE '\\' "
+                                         "ORDER BY name"));
     while (stmt.step())
         names << stmt.value(0).toString();
     return names;

@@ -80,8 +80,8 @@ public:
         ReadOnly  // reads a bank without writing any of its files; a foreign journal is left where it is, unread
     };
 
-    // Throws FileError (missing, empty, read-only, unreadable) or DbError: a wrong key is code 26 (NotADatabase),
-    // a bank the bank tool is replacing is code 5 (Busy).
+    // Throws FileError (missing, empty, a folder in the file's place, read-only, unreadable) or DbError: a wrong
+    // key is code 26 (NotADatabase), a bank the bank tool is replacing is code 5 (Busy).
     void open(const QString &path, const QByteArray &key, OpenMode mode = OpenMode::Existing);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -116,6 +116,7 @@ public:
     // Identifies the innermost open transaction level; 0 outside any transaction.
     quint64 transactionLevel() const { return m_levelIds.empty() ? 0 : m_levelIds.back(); }
     bool tableExists(const QString &name);
+    // The bank's own tables: the engine's and the housekeeping tables (sys_run, sys_check, any sys_*) left out.
     QStringList tableNames();
     QStringList columnNames(const QString &table);
 

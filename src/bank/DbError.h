@@ -32,6 +32,7 @@ public:
         Empty,    // the file has no bytes (it would open as an empty bank)
         ReadOnly, // the file or its folder cannot be written
         Full,     // no space left
+        Folder,   // a folder stands where the file should be
         Other
     };
     FileError(Kind kind, const QString &path, const QString &message);

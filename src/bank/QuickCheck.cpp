@@ -7,6 +7,35 @@
 
 namespace bank {
 
+QDate lastSoundCheck(Database &db)
+{
+    try {
+        if (!db.tableExists(QStringLiteral("sys_check")))
+            return QDate();
+        return QDate::fromString(db.scalar(QStringLiteral("SELECT last_sound FROM sys_check")).toString(), Qt::ISODate);
+    } catch (const DbError &e) {
+        qCWarning(lcBank) << "the day of the last sound check cannot be read:" << e.what();
+        return QDate();
+    }
+}
+
+void recordSoundCheck(Database &db, const QDate &day)
+{
+    Transaction tx(db);
+    db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS sys_check (last_sound TEXT NOT NULL); "
+                                 "DELETE FROM sys_check"));
+    db.exec(QStringLiteral("INSERT INTO sys_check (last_sound) VALUES (?)"), {day.toString(Qt::ISODate)});
+    tx.commit();
+}
+
+bool quickCheckDue(const QDate &lastSound, const QDate &today, bool uncleanShutdown)
+{
+    if (uncleanShutdown || !lastSound.isValid())
+        return true;
+    const qint64 age = lastSound.daysTo(today);
+    return age < 0 || age > kQuickCheckIntervalDays;
+}
+
 QuickCheck::QuickCheck(const QString &path, const QByteArray &key, QObject *parent)
     : QObject(parent), m_path(path), m_key(key)
 {

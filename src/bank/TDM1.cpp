@@ -94,6 +94,9 @@ void TDM1::DataModuleCreate()
         case FileError::Kind::Full:
             ConnectCause = ConnectFailure::DiskFull;
             break;
+        case FileError::Kind::Folder:
+            ConnectCause = ConnectFailure::FolderInPlace;
+            break;
         case FileError::Kind::Other:
             ConnectCause = ConnectFailure::Other;
             break;
@@ -128,6 +131,11 @@ void TDM1::DataModuleCreate()
     }
 }
 
+bool TDM1::QuickCheckDue()
+{
+    return DbConnected && quickCheckDue(lastSoundCheck(ADOCn1), Clock::today(), JournalReplayed);
+}
+
 void TDM1::StartQuickCheck()
 {
     if (!DbConnected || m_quickCheck)
@@ -135,19 +143,34 @@ void TDM1::StartQuickCheck()
     m_quickCheck = std::make_unique<QuickCheck>(ADOCn1.path(), bankKey(pv().AppPath));
     connect(m_quickCheck.get(), &QuickCheck::finished, this, [this](bool sound, const QString &detail) {
         if (!sound) {
-            qCWarning(lcBank) << "the quick check found the bank damaged:" << detail;
-            BankDamaged = true;
-            try {
-                ADOCn1.blockWrites();
-            } catch (const DbError &e) {
-                qCWarning(lcBank) << "writes to the damaged bank could not be blocked:" << e.what();
-            }
+            ReportDamage(QStringLiteral("the quick check found the bank damaged: ") + detail);
         } else if (!detail.isEmpty()) {
             qCWarning(lcBank) << "the quick check could not run:" << detail;
+        } else if (!BankDamaged) {
+            // A bank that cannot take the date is checked again at the next start; nothing else depends on it.
+            try {
+                recordSoundCheck(ADOCn1, Clock::today());
+            } catch (const std::exception &e) {
+                qCWarning(lcBank) << "the day of the sound check cannot be kept:" << e.what();
+            }
         }
         emit QuickCheckDone(sound);
     });
     m_quickCheck->start();
+}
+
+void TDM1::ReportDamage(const QString &detail)
+{
+    qCWarning(lcBank).noquote() << detail;
+    if (BankDamaged)
+        return;
+    BankDamaged = true;
+    try {
+        ADOCn1.blockWrites();
+    } catch (const DbError &e) {
+        qCWarning(lcBank) << "writes to the damaged bank could not be blocked:" << e.what();
+    }
+    emit DamageFound();
 }
 
 void TDM1::RequireSoundBank() const

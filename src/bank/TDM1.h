@@ -51,7 +51,8 @@ public:
         Damaged,        // the file is corrupt or truncated
         ReadOnly,       // the file or its folder cannot be written
         DiskFull,
-        Busy, // the bank tool is replacing the bank
+        Busy,          // the bank tool is replacing the bank
+        FolderInPlace, // a folder stands where the bank file should be
         Other
     };
 
@@ -65,9 +66,15 @@ public:
     bool JournalReplayed = false;
     QString ForeignJournal;
 
-    // After an unclean shutdown: the engine's quick check on a second connection in the background. Damage found
-    // sets BankDamaged, after which the connection refuses every write, and QuickCheckDone reports it.
+    // The engine's quick check on a second connection in the background: after an unclean shutdown, and after a
+    // clean start once the last check that found the bank sound is more than a week old (QuickCheckDue). A sound
+    // result dates the bank's last sound check (Clock); damage found goes to ReportDamage. QuickCheckDone tells
+    // either.
+    bool QuickCheckDue();
     void StartQuickCheck();
+    // Damage found by any check (the quick check, the integrity check of the day's copy): sets BankDamaged, after
+    // which the connection refuses every write; DamageFound is emitted the first time. detail: for the log.
+    void ReportDamage(const QString &detail);
     bool BankDamaged = false;
     // Throws DbError (Corrupt) once the bank was found damaged: the recording paths call it first.
     void RequireSoundBank() const;
@@ -108,6 +115,7 @@ public:
 
 signals:
     void QuickCheckDone(bool sound);
+    void DamageFound();
 
 private:
     void CloseAllDatasets();

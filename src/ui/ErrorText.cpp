@@ -54,6 +54,8 @@ QString fileErrorText(const bank::FileError &error)
         return QStringLiteral("无法写入“%1”，文件或文件夹是只读的！").arg(name);
     case bank::FileError::Kind::Full:
         return QStringLiteral("磁盘已满，无法写入“%1”！").arg(name);
+    case bank::FileError::Kind::Folder:
+        return QStringLiteral("“%1”是一个文件夹，不是文件！").arg(name);
     case bank::FileError::Kind::Other:
         break;
     }
@@ -96,7 +98,7 @@ void installErrorReporter()
         [](const std::exception *error) { showError(QApplication::activeWindow(), error); });
 }
 
-QString connectFailureText(bank::TDM1::ConnectFailure cause)
+QString connectFailureText(bank::TDM1::ConnectFailure cause, const QString &bankFile)
 {
     using F = bank::TDM1::ConnectFailure;
     switch (cause) {
@@ -118,6 +120,10 @@ QString connectFailureText(bank::TDM1::ConnectFailure cause)
         return QStringLiteral("磁盘已满。");
     case F::Busy:
         return QStringLiteral("题库正被其他程序使用。");
+    case F::FolderInPlace:
+        return QStringLiteral(
+                   "应放题库文件的地方%1是一个文件夹，不是题库文件。请移走这个文件夹，再把题库文件放回原处。")
+            .arg(bankFile.isEmpty() ? QString() : QStringLiteral("（%1）").arg(QDir::toNativeSeparators(bankFile)));
     case F::Other:
         break;
     }
@@ -146,6 +152,8 @@ const char *connectFailureName(bank::TDM1::ConnectFailure cause)
         return "disk full";
     case F::Busy:
         return "bank busy";
+    case F::FolderInPlace:
+        return "a folder in the bank file's place";
     case F::Other:
         break;
     }

@@ -27,8 +27,9 @@ inline void showError(QWidget *parent, const std::exception &error, const QStrin
 // Makes the application object report stray errors through showError.
 void installErrorReporter();
 
-// Why the bank could not be opened, in plain words: the line under "无法连接数据库！".
-QString connectFailureText(bank::TDM1::ConnectFailure cause);
+// Why the bank could not be opened, in plain words: the line under "无法连接数据库！". bankFile: where the bank
+// file should be, for the causes that name the place.
+QString connectFailureText(bank::TDM1::ConnectFailure cause, const QString &bankFile = QString());
 // A short name of the cause, for the log.
 const char *connectFailureName(bank::TDM1::ConnectFailure cause);
 

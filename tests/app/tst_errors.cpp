@@ -104,6 +104,8 @@ private slots:
         QTest::newRow("read-only") << int(FileError::Kind::ReadOnly)
                                    << "无法写入“/p/data/bank.ini”，文件或文件夹是只读的！";
         QTest::newRow("full disk") << int(FileError::Kind::Full) << "磁盘已满，无法写入“/p/data/bank.ini”！";
+        QTest::newRow("a folder in the file's place")
+            << int(FileError::Kind::Folder) << "“/p/data/bank.ini”是一个文件夹，不是文件！";
         QTest::newRow("other file error") << int(FileError::Kind::Other) << "无法读写文件“/p/data/bank.ini”！";
     }
 
@@ -130,12 +132,15 @@ private slots:
         QVERIFY(ui::connectFailureText(F::None).isEmpty());
         QStringList seen;
         for (F cause : {F::MissingSetting, F::MissingFile, F::EmptyFile, F::WrongKey, F::Damaged, F::ReadOnly,
-                        F::DiskFull, F::Busy, F::Other}) {
+                        F::DiskFull, F::Busy, F::FolderInPlace, F::Other}) {
             const QString text = ui::connectFailureText(cause);
             QVERIFY(!text.isEmpty());
             QVERIFY2(!seen.contains(text), qPrintable(text));
             seen << text;
         }
+        // The folder standing in the bank file's place is named.
+        QVERIFY(ui::connectFailureText(F::FolderInPlace, QStringLiteral("/p/data/ZOLQEB730618.db"))
+                    .contains(QStringLiteral("（/p/data/ZOLQEB730618.db）")));
     }
 
     void showErrorUsesTheMessageDialogAndLogsTheEngineText()

@@ -345,6 +345,10 @@ private slots:
         QTest::newRow("damaged pages") << "pages"
                                        << "题库文件已损坏。"
                                        << "(damaged bank): [11]";
+        QTest::newRow("a folder in the bank file's place")
+            << "folder"
+            << "应放题库文件的地方（<bank>）是一个文件夹，不是题库文件。请移走这个文件夹，再把题库文件放回原处。"
+            << "(a folder in the bank file's place)";
     }
 
     void aBankThatCannotBeOpenedSaysWhyAndEndsTheProgram()
@@ -359,6 +363,11 @@ private slots:
         const QString ini = folder.bank.appPath() + QStringLiteral("data/bank.ini");
         if (damage == QLatin1String("missing"))
             QFile::remove(bankFile);
+        if (damage == QLatin1String("folder")) {
+            QFile::remove(bankFile);
+            QVERIFY(QDir().mkpath(bankFile));
+            cause.replace(QStringLiteral("<bank>"), QDir::toNativeSeparators(bankFile));
+        }
         if (damage == QLatin1String("empty"))
             QFile::resize(bankFile, 0);
         if (damage == QLatin1String("setting"))

@@ -1,5 +1,9 @@
 #include "app/Startup.h"
+#include "common/FileModes.h"
 #include "common/TestMain.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 using namespace app;
 
@@ -30,6 +34,47 @@ private slots:
         QFETCH(double, minutes);
         QFETCH(int, ticks);
         QCOMPARE(AnswerTickOf(minutes), ticks);
+    }
+
+    // The key setting and every backup that the group or others could read are the candidate's alone after a start,
+    // and one log line names what was tightened, without a word of what the files hold.
+    void filesOthersCouldReadAreTightenedAtStart()
+    {
+        QTemporaryDir dir;
+        const QString app = dir.path() + QLatin1Char('/');
+        QVERIFY(QDir(app).mkpath(QStringLiteral("data/backup")));
+        const QMap<QString, int> modes = {
+            {QStringLiteral("data/bank.ini"), 0644},
+            {QStringLiteral("data/backup/ZOLQEB730618-2026-12-12.db"), 0600},
+            {QStringLiteral("data/backup/ZOLQEB730618-2026-12-13.db"), 0640},
+            {QStringLiteral("data/backup/ZOLQEB730618-2026-12-14.db.77-1.partial"), 0666},
+            {QStringLiteral("data/backup/ZOLQEB730618-2026-12-14.db.77-1.partial-wal"), 0604}};
+        for (auto file = modes.begin(); file != modes.end(); ++file) {
+            QFile f(app + file.key());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[General]\npassword=secret-key-7\n");
+            f.close();
+            setFileMode(f.fileName(), file.value());
+        }
+
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        const QStringList first = MakeFilesPrivate(app);
+        const QStringList second = MakeFilesPrivate(app);
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(first, QStringList({"data/bank.ini", "data/backup/ZOLQEB730618-2026-12-13.db",
+                                     "data/backup/ZOLQEB730618-2026-12-14.db.77-1.partial",
+                                     "data/backup/ZOLQEB730618-2026-12-14.db.77-1.partial-wal"}));
+        QVERIFY(second.isEmpty());
+        for (auto file = modes.begin(); file != modes.end(); ++file)
+            QCOMPARE(fileMode(app + file.key()), 0600);
+        QCOMPARE(logged.size(), 1);
+        for (const QString &name : first)
+            QVERIFY2(logged.first().contains(name), qPrintable(logged.first()));
+        QVERIFY(!logged.first().contains(QStringLiteral("secret-key-7")));
     }
 };
 

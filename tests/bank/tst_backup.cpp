@@ -1,9 +1,10 @@
 #include "app/Startup.h"
-#include "bank/Backup.h"
+#include "bank/BackgroundBackup.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Restore.h"
 #include "bank/TDM1.h"
+#include "common/FileModes.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 
@@ -234,7 +235,58 @@ private slots:
         };
         const BackupResult r = takeBackup(bank.bankPath(), TestBank::key(), BackupKind::Daily, policy, {}, &cancel);
         QCOMPARE(r.status, BackupResult::Status::Cancelled);
+        QVERIFY(!r.bankDamaged);
         QVERIFY(namesIn(folderOf(bank)).isEmpty());
+    }
+
+    // Only a copy that fails its check tells of a damaged bank; one that cannot be written says nothing of it.
+    void aCopyThatCannotBeWrittenSaysNothingOfTheBank()
+    {
+        TestBank bank;
+        writeBytes(bank.appPath() + QStringLiteral("data/backup"), "a file where the folder belongs");
+        const BackupResult r = take(bank);
+        QCOMPARE(r.status, BackupResult::Status::Failed);
+        QVERIFY(!r.bankDamaged);
+        QVERIFY(r.reason.contains(QStringLiteral("folder")));
+    }
+
+    // A copy holds all the bank holds: it is the candidate's alone whatever the umask, in a folder only the
+    // candidate may enter, and a backup put back in place is a bank as private as any other.
+    void copiesAreTheCandidatesAlone_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::newRow("lax umask") << 0;
+        QTest::newRow("strict umask") << 0277;
+    }
+
+    void copiesAreTheCandidatesAlone()
+    {
+        QFETCH(int, umask);
+        TestBank bank;
+        BackupPolicy elsewhere;
+        elsewhere.folder = bank.appPath() + QStringLiteral("copies/upgrades");
+        BackupResult day, upgrade;
+        {
+            const UmaskGuard guard(umask);
+            day = take(bank);
+            upgrade = take(bank, BackupKind::Upgrade, elsewhere);
+        }
+        QCOMPARE(day.status, BackupResult::Status::Taken);
+        QCOMPARE(upgrade.status, BackupResult::Status::Taken);
+        QCOMPARE(fileMode(folderOf(bank)), 0700);
+        QCOMPARE(fileMode(day.path), 0600);
+        QCOMPARE(fileMode(bank.appPath() + QStringLiteral("copies")), 0700);
+        QCOMPARE(fileMode(elsewhere.folder), 0700);
+        QCOMPARE(fileMode(upgrade.path), 0600);
+
+        setFileMode(day.path, 0644);
+        setFileMode(bank.bankPath(), 0644);
+        {
+            const UmaskGuard guard(umask);
+            QCOMPARE(restoreBackup(day.path, bank.bankPath(), TestBank::key()).status, RestoreResult::Status::Restored);
+        }
+        ++m_restored;
+        QCOMPARE(fileMode(bank.bankPath()), 0600);
     }
 
     // The program records answers on another connection (a thread) or the bank tool does in another process while
@@ -494,6 +546,7 @@ private slots:
         const BackupResult r = take(bank, BackupKind::Daily, keepOne);
         QCOMPARE(r.status, BackupResult::Status::Failed);
         QVERIFY(!r.reason.isEmpty());
+        QVERIFY(r.bankDamaged); // the copy is the bank's bytes
         QVERIFY(r.removed.isEmpty());
         QCOMPARE(namesIn(folderOf(bank)), good); // no new copy, no half copy, every old one kept
         QCOMPARE(fileHash(bank.bankPath()), damaged);

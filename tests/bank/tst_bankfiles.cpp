@@ -1,10 +1,13 @@
 // The files beside a bank: journals left by killed runs, journals of other files, the run file and its lock, the
-// bank tool beside the program, read-only banks and the quick check after an unclean shutdown.
+// bank tool beside the program, read-only banks, and damage found by the quick check or the day's copy.
 #include "BankFileFixtures.h"
 
 #include "app/BankNotices.h"
 #include "ui/ErrorText.h"
 #include "app/Program.h"
+#include "bank/BackgroundBackup.h"
+#include "bank/Clock.h"
+#include "bank/QuickCheck.h"
 #include "bank/TDM1.h"
 #include "common/TestMain.h"
 #include "platform/shell/Dialogs.h"
@@ -17,9 +20,27 @@
 using namespace bank;
 using namespace bankfiles;
 
+namespace {
+
+const QDateTime kDay(QDate(2026, 12, 13), QTime(9, 0));
+
+// The day fixed for the guard's length.
+class FixedClock
+{
+public:
+    explicit FixedClock(const QDateTime &when) { Clock::setFixed(when); }
+    ~FixedClock() { Clock::setFixed(QDateTime()); }
+    FixedClock(const FixedClock &) = delete;
+    FixedClock &operator=(const FixedClock &) = delete;
+};
+
+} // namespace
+
 class TestBankFiles : public QObject
 {
     Q_OBJECT
+
+    static constexpr int kNever = -1000;
 
 private slots:
     // Each row leaves, beside the bank, a journal that was not written for the file now there. Opening sets it
@@ -443,6 +464,7 @@ private slots:
         QVERIFY(done.wait(30000));
         QCOMPARE(done.first().first().toBool(), false);
         QVERIFY(dm.BankDamaged);
+        QVERIFY(!lastSoundCheck(dm.ADOCn1).isValid());
         dm.Cn1Query_tm.setQuery(QStringLiteral("SELECT * FROM tab_answ WHERE a1='Q1'"), {}, QStringLiteral("tab_answ"));
         dm.Cn1Query_tm.open();
         try {
@@ -473,16 +495,83 @@ private slots:
         QVERIFY(practice::RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")).counted);
     }
 
-    // Once the menu shows, the candidate is told in one line where a foreign journal went, and after an unclean
-    // shutdown about damage the background check found.
+    // The quick check runs after a run that did not end cleanly, and after a clean start once the bank was last
+    // found sound more than a week ago.
+    void quickCheckIsDueAfterAWeekOrAnUncleanShutdown_data()
+    {
+        QTest::addColumn<int>("daysAgo"); // of the last sound check; kNever: none
+        QTest::addColumn<bool>("unclean");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("never checked") << kNever << false << true;
+        QTest::newRow("checked today") << 0 << false << false;
+        QTest::newRow("a week ago") << 7 << false << false;
+        QTest::newRow("eight days ago") << 8 << false << true;
+        QTest::newRow("dated tomorrow: the clock was set back") << -1 << false << true;
+        QTest::newRow("checked today, then a run did not end cleanly") << 0 << true << true;
+    }
+
+    void quickCheckIsDueAfterAWeekOrAnUncleanShutdown()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(bool, unclean);
+        QFETCH(bool, due);
+        const QDate today = kDay.date();
+        QCOMPARE(quickCheckDue(daysAgo == kNever ? QDate() : today.addDays(-daysAgo), today, unclean), due);
+    }
+
+    // A check that finds the bank sound dates it in the bank, in a table of its own beside the bank's tables; the
+    // next start reads the date, and a week later the check is due again.
+    void aSoundCheckIsDatedInTheBank()
+    {
+        const FixedClock day(kDay);
+        TestBank bank;
+        {
+            TDM1 dm(bank.appPath());
+            QVERIFY(dm.QuickCheckDue());
+            QSignalSpy done(&dm, &TDM1::QuickCheckDone);
+            dm.StartQuickCheck();
+            QVERIFY(done.wait(30000));
+            QCOMPARE(lastSoundCheck(dm.ADOCn1), kDay.date());
+            QVERIFY(!dm.ADOCn1.tableNames().contains(QStringLiteral("sys_check")));
+        }
+        Clock::setFixed(kDay.addDays(7));
+        {
+            TDM1 dm(bank.appPath());
+            QVERIFY(!dm.QuickCheckDue());
+        }
+        Clock::setFixed(kDay.addDays(8));
+        TDM1 dm(bank.appPath());
+        QVERIFY(dm.QuickCheckDue());
+    }
+
+    // Once the menu shows, the candidate is told in one line where a foreign journal went, and about damage the
+    // background check found, after an unclean shutdown or after a clean start when the check was due. The box
+    // names the newest backup that passes its check.
+    void startUpTellsTheCandidate_data()
+    {
+        QTest::addColumn<bool>("unclean");
+        QTest::addColumn<int>("checkedDaysAgo"); // kNever: never
+        QTest::addColumn<bool>("backup");        // a day copy taken before the damage
+        QTest::newRow("after an unclean shutdown") << true << 0 << false;
+        QTest::newRow("clean start, never checked") << false << kNever << false;
+        QTest::newRow("clean start, checked eight days ago, with a backup") << false << 8 << true;
+    }
+
     void startUpTellsTheCandidate()
     {
+        QFETCH(bool, unclean);
+        QFETCH(int, checkedDaysAgo);
+        QFETCH(bool, backup);
+        const FixedClock day(kDay);
         TestBank bank;
+        const QString copy = backup ? takeBackup(bank.bankPath(), TestBank::key(), BackupKind::Daily).path : QString();
         damageBank(bank);
         TDM1 dm(bank.appPath());
         QVERIFY(dm.DbConnected);
+        if (checkedDaysAgo != kNever)
+            recordSoundCheck(dm.ADOCn1, kDay.date().addDays(-checkedDaysAgo));
         dm.ForeignJournal = bank.bankPath() + QStringLiteral("-wal.foreign-20261213-093000");
-        dm.JournalReplayed = true;
+        dm.JournalReplayed = unclean;
         shell::Dialogs::clearLog();
         shell::Dialogs::queueResult(1);
         shell::Dialogs::queueResult(1);
@@ -492,8 +581,52 @@ private slots:
         QVERIFY(done.wait(30000));
         QCOMPARE(shell::Dialogs::log(),
                  QStringList({QStringLiteral("提示|") + app::ForeignJournalText(dm.ForeignJournal),
-                              QStringLiteral("错误|") + app::DamagedBankText()}));
+                              QStringLiteral("错误|") + app::DamagedBankText(copy)}));
         QVERIFY(shell::Dialogs::log().first().contains(QStringLiteral("ZOLQEB730618.db-wal.foreign-20261213-093000")));
+        QCOMPARE(shell::Dialogs::log().last().contains(QStringLiteral("最近的备份：ZOLQEB730618-2026-12-13.db")),
+                 backup);
+        shell::Dialogs::clearLog();
+    }
+
+    // The day's copy is the bank's bytes, checked page by page: a copy that fails its check is reported as the quick
+    // check reports damage, and recording stops. A copy that cannot be written at all stays a line in the log.
+    void aDayCopyFoundDamagedStopsRecording_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("damaged bank") << true;
+        QTest::newRow("a file where the backup folder belongs") << false;
+    }
+
+    void aDayCopyFoundDamagedStopsRecording()
+    {
+        QFETCH(bool, damaged);
+        const FixedClock day(kDay);
+        TestBank bank;
+        if (damaged)
+            damageBank(bank);
+        else
+            writeAll(bank.appPath() + QStringLiteral("data/backup"), "not a folder");
+        TDM1 dm(bank.appPath());
+        QVERIFY(dm.DbConnected);
+        recordSoundCheck(dm.ADOCn1, kDay.date()); // no quick check is due
+        shell::Dialogs::clearLog();
+        if (damaged)
+            shell::Dialogs::queueResult(1);
+        QObject window;
+        app::ShowBankNotices(dm, &window);
+        QSignalSpy copied(app::StartDailyBackup(dm, &window, 0), &BackgroundBackup::finished);
+        QVERIFY(copied.wait(30000));
+        QCOMPARE(copied.first().first().value<BackupResult>().status, BackupResult::Status::Failed);
+        QCOMPARE(dm.BankDamaged, damaged);
+        QCOMPARE(shell::Dialogs::log(),
+                 damaged ? QStringList{QStringLiteral("错误|") + app::DamagedBankText()} : QStringList());
+        try {
+            dm.ADOCn1.exec(QStringLiteral("UPDATE tab_plan SET PlanAmount=1"));
+            QVERIFY(!damaged);
+        } catch (const DbError &e) {
+            QVERIFY(damaged);
+            QCOMPARE(e.code(), DbCode::ReadOnly);
+        }
         shell::Dialogs::clearLog();
     }
 

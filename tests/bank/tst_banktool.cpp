@@ -2,6 +2,7 @@
 #include "bank/tool/BankBuilder.h"
 #include "bank/tool/BankSource.h"
 #include "bank/tool/SynthBank.h"
+#include "common/FileModes.h"
 #include "common/TestMain.h"
 
 #include <QDir>
@@ -195,6 +196,30 @@ private slots:
         bank::Database db;
         db.open(out, kKey);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ")).toInt(), 2);
+    }
+
+    // A bank holds the candidate's progress: the tool writes it for its owner alone, whatever the umask, also when
+    // it replaces one.
+    void aWrittenBankIsTheCandidatesAlone_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::newRow("lax umask") << 0;
+        QTest::newRow("strict umask") << 0277;
+    }
+
+    void aWrittenBankIsTheCandidatesAlone()
+    {
+        QFETCH(int, umask);
+        QTemporaryDir dir;
+        writeMiniSource(dir.path());
+        const BankSource source = loadBankSource(dir.path());
+        const QString out = dir.filePath(QStringLiteral("bank.db"));
+        const UmaskGuard guard(umask);
+        buildBank(source, out, kKey, QDate(2026, 12, 13));
+        QCOMPARE(fileMode(out), 0600);
+        setFileMode(out, 0644);
+        buildBank(source, out, kKey, QDate(2026, 12, 13), true);
+        QCOMPARE(fileMode(out), 0600);
     }
 
     void upgradeFileIsPlainWithItsIdentityFirst()

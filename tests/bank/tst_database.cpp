@@ -5,6 +5,7 @@
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -79,6 +80,48 @@ private slots:
             QCOMPARE(e.kind(), FileError::Kind::Empty);
         }
         QCOMPARE(QFileInfo(empty).size(), 0);
+    }
+
+    // A folder where the bank file should be is named as such, for writing and for reading alike, and nothing is
+    // made beside it or in it.
+    void refusesAFolderInTheBanksPlace_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("to read and write") << int(Database::OpenMode::Existing);
+        QTest::newRow("to read only") << int(Database::OpenMode::ReadOnly);
+    }
+
+    void refusesAFolderInTheBanksPlace()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("bank.db"));
+        QVERIFY(QDir().mkpath(folder));
+        Database db;
+        try {
+            db.open(folder, "k", Database::OpenMode(mode));
+            QFAIL("a folder was opened as a bank");
+        } catch (const FileError &e) {
+            QCOMPARE(e.kind(), FileError::Kind::Folder);
+            QCOMPARE(e.path(), folder);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("bank.db")});
+        QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    // Housekeeping tables (sys_run, sys_check, any sys_*) are not among the bank's tables; others with like names
+    // are.
+    void housekeepingTablesAreNotTheBanksTables()
+    {
+        TestBank bank;
+        auto db = bank.openDirect();
+        const QStringList before = db->tableNames();
+        db->execScript(
+            QStringLiteral("CREATE TABLE sys_check (x); CREATE TABLE SYS_later (x); CREATE TABLE system (x); "
+                           "CREATE TABLE sysnote (x)"));
+        QCOMPARE(db->tableNames(), QStringList({"sysnote", "system"}) + before); // in the engine's order of names
+        QVERIFY(!before.contains(QStringLiteral("sys_run")));
     }
 
     void wrongKeyIsReportedOnOpen()

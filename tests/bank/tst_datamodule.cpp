@@ -9,6 +9,7 @@
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <limits>
@@ -81,6 +82,7 @@ private slots:
         QTest::newRow("empty bank file") << "empty" << TDM1::ConnectFailure::EmptyFile;
         QTest::newRow("missing bank file") << "missing" << TDM1::ConnectFailure::MissingFile;
         QTest::newRow("missing setting") << "setting" << TDM1::ConnectFailure::MissingSetting;
+        QTest::newRow("a folder in the bank file's place") << "folder" << TDM1::ConnectFailure::FolderInPlace;
     }
 
     void failsToConnectWithoutHarm()
@@ -98,6 +100,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         } else if (damage == QLatin1String("missing")) {
             QVERIFY(QFile::remove(bank.bankPath()));
+        } else if (damage == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(bank.bankPath()));
+            QVERIFY(QDir().mkpath(bank.bankPath()));
         } else {
             QVERIFY(QFile::remove(ini));
         }

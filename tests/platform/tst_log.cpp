@@ -1,5 +1,7 @@
 #include "platform/shell/Log.h"
 
+#include "common/FileModes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,40 @@ private slots:
         QVERIFY(!older.isEmpty());
         const int firstCurrent = current.first().section(QLatin1Char(' '), 3, 3).toInt();
         QVERIFY(older.last().contains(QStringLiteral(" W %1 ").arg(firstCurrent - 1, 3, 10, QLatin1Char('0'))));
+    }
+
+    // The log names the candidate's files and what went wrong with them: only its user may read it, also once it
+    // has been capped, and a log that others could read is tightened by the next run.
+    void theLogIsTheUsersAlone_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::newRow("lax umask") << 0;
+        QTest::newRow("strict umask") << 0277;
+    }
+
+    void theLogIsTheUsersAlone()
+    {
+        QFETCH(int, umask);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("share/examdesk"));
+        const QString log = folder + QStringLiteral("/examdesk.log");
+        {
+            const UmaskGuard guard(umask);
+            shell::Log::install(folder, 1024);
+            for (int i = 0; i < 20; ++i)
+                qWarning("%02d %s", i, QByteArray(100, 'x').constData());
+        }
+        QCOMPARE(fileMode(dir.filePath(QStringLiteral("share"))), 0700);
+        QCOMPARE(fileMode(folder), 0700);
+        QCOMPARE(fileMode(log), 0600);
+        QCOMPARE(fileMode(log + QStringLiteral(".1")), 0600);
+
+        shell::Log::uninstall();
+        setFileMode(log, 0644);
+        setFileMode(log + QStringLiteral(".1"), 0604);
+        shell::Log::install(folder, 1024);
+        QCOMPARE(fileMode(log), 0600);
+        QCOMPARE(fileMode(log + QStringLiteral(".1")), 0600);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "bank/BankFiles.h"
 #include "bank/Database.h"
+#include "bank/PrivateFiles.h"
 #include "bank/Schema.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -119,6 +120,15 @@ void moveIntoPlace(const QString &temp, const QString &out)
         throw bank::FileError(bank::FileError::Kind::Other, out, QStringLiteral("cannot write it"));
 }
 
+// The file and the journals the engine has opened beside it so far (later ones take the file's mode).
+void makeBankPrivate(const QString &file)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if ((suffix.isEmpty() || QFileInfo::exists(file + suffix)) && !bank::makePrivate(file + suffix))
+            throw bank::FileError(bank::FileError::Kind::Other, file + suffix,
+                                  QStringLiteral("cannot make it private (mode 0600)"));
+}
+
 // Leaves a single file behind: no write-ahead log beside it.
 void finish(Database &db)
 {
@@ -139,6 +149,10 @@ void writeAtomically(const QString &out, const QByteArray &key, bool replace, Ta
     try {
         Database db;
         db.open(temp, key, Database::OpenMode::Create);
+        // A bank is the candidate's alone, before anything is written into it. An upgrade file is made to be
+        // handed on.
+        if (target == Target::Bank)
+            makeBankPrivate(temp);
         bank::Schema::createFixedTables(db);
         bank::Transaction tx(db);
         fill(db);

@@ -13,6 +13,9 @@ namespace shell {
 // no more than Qt Core, needs nothing of this library. Debug messages are not written. What is written is what
 // the callers pass: nobody passes the bank's key.
 //
+// The log is the user's alone: the file is made with mode 0600 (an existing one is tightened when the log is
+// installed) and a folder it makes with 0700.
+//
 // The file stays small: once it passes maxBytes it is moved to examdesk.log.1 (replacing an older one) and a
 // new file starts.
 class Log
