@@ -3,6 +3,7 @@
 #include "bank/BackgroundBackup.h"
 #include "bank/Backup.h"
 #include "bank/ProgramValues.h"
+#include "bank/Schema.h"
 #include "bank/TDM1.h"
 #include "platform/shell/WaitCursor.h"
 #include "ui/TFrmDlg.h"
@@ -20,8 +21,14 @@ QString ForeignJournalText(const QString &setAsidePath)
 QString DamagedBankText(const QString &newestGoodBackup)
 {
     QString text = QStringLiteral("检查发现题库文件已损坏，此后的做题记录将不再保存。请退出程序，用备份恢复题库。");
-    if (!newestGoodBackup.isEmpty())
-        text += QStringLiteral("\n最近的备份：") + QFileInfo(newestGoodBackup).fileName();
+    if (!newestGoodBackup.isEmpty()) {
+        // Putting a copy in the bank's place is safe by hand: a journal the damaged bank left is set aside at the
+        // next start, never replayed onto the copy.
+        const QString bankName = QFileInfo(QLatin1String(bank::Schema::kBankFile)).fileName();
+        text += QStringLiteral("\n最近的备份：data/backup/%1\n恢复方法：退出本程序，把这个备份复制到 data 文件夹，"
+                               "改名为 %2，替换损坏的题库文件，再启动程序。")
+                    .arg(QFileInfo(newestGoodBackup).fileName(), bankName);
+    }
     return text;
 }
 

@@ -7,7 +7,7 @@ class QObject;
 namespace bank {
 class BackgroundBackup;
 class TDM1;
-}
+} // namespace bank
 
 namespace app {
 

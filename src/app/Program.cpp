@@ -2,19 +2,19 @@
 
 #include "app/WindowHooks.h"
 
-#include "platform/shell/Dialogs.h"
 #include "app/BankNotices.h"
 #include "app/MenuFile.h"
+#include "app/ProductInfo.h"
 #include "app/Startup.h"
+#include "app/TFrmStart.h"
+#include "bank/BankSettings.h"
 #include "bank/TDM1.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/SingleInstance.h"
+#include "ui/ErrorText.h"
 #include "ui/Pictures.h"
 #include "ui/TFrmDlg.h"
 #include "ui/TFrmProgress.h"
-#include "app/TFrmStart.h"
-#include "app/ProductInfo.h"
-#include "bank/BankSettings.h"
-#include "platform/shell/SingleInstance.h"
-#include "ui/ErrorText.h"
 
 #include <QApplication>
 #include <QFileInfo>

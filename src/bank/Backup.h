@@ -63,10 +63,10 @@ struct BackupResult
         Cancelled
     };
     Status status = Status::Failed;
-    QString path;        // the new copy, when taken
-    QString reason;      // for the log: why a copy was skipped, refused or failed
+    QString path;             // the new copy, when taken
+    QString reason;           // for the log: why a copy was skipped, refused or failed
     bool bankDamaged = false; // the copy failed its integrity check: as a byte copy of the bank, the bank is damaged
-    QStringList removed; // older copies removed by the rotation or to make room
+    QStringList removed;      // older copies removed by the rotation or to make room
 };
 
 QString backupFolder(const QString &bankFile);

@@ -231,7 +231,8 @@ void BankLock::unlock()
 
 bool RunMark::accepts(const QByteArray &fileSalt, qint32 generation, const QByteArray &journalSalt) const
 {
-    return !salt.isEmpty() && salt == fileSalt && !journalSalt.isEmpty() && pairs.contains(Pair{generation, journalSalt});
+    return !salt.isEmpty() && salt == fileSalt && !journalSalt.isEmpty() &&
+           pairs.contains(Pair{generation, journalSalt});
 }
 
 void RunMark::add(qint32 generation, const QByteArray &journal)

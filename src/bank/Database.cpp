@@ -5,9 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QUrl>
-#include <QRandomGenerator>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -199,7 +199,8 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
             flags |= SQLITE_OPEN_URI;
         }
     } else if (writable && cannotWrite) {
-        throw FileError(FileError::Kind::ReadOnly, path, QStringLiteral("the bank file or its folder cannot be written"));
+        throw FileError(FileError::Kind::ReadOnly, path,
+                        QStringLiteral("the bank file or its folder cannot be written"));
     }
 
     m_db = connectTo(target, key, flags).release();

@@ -89,8 +89,8 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // What opening found beside the bank. journalReplayed: a run did not end cleanly and left its journal, which
-    // was replayed (its answers are kept) or held nothing committed. foreignJournal: a journal written for another file was set
-    // aside under this name (read-only: it lies here and was not read).
+    // was replayed (its answers are kept) or held nothing committed. foreignJournal: a journal written for another file
+    // was set aside under this name (read-only: it lies here and was not read).
     bool journalReplayed() const { return m_journalReplayed; }
     QString foreignJournal() const { return m_foreignJournal; }
 

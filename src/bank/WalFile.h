@@ -12,7 +12,7 @@ namespace bank {
 struct WalFile
 {
     bool validHeader = false;
-    QByteArray salt;           // the 8 header bytes that every frame of this journal repeats
+    QByteArray salt;         // the 8 header bytes that every frame of this journal repeats
     int committedFrames = 0; // frames up to and including the last commit frame
 
     bool hasCommits() const { return committedFrames > 0; }

@@ -2,6 +2,7 @@
 // bank through the same calls the windows make and tells, line by line, what it has committed; it is killed at a
 // random moment, and the bank is then opened as the program opens it and compared with what was told.
 #include "app/StudyProgress.h"
+#include "bank/BackgroundBackup.h"
 #include "bank/Backup.h"
 #include "bank/BankSettings.h"
 #include "bank/Clock.h"

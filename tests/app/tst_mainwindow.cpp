@@ -1,16 +1,16 @@
-#include "platform/shell/Application.h"
-#include "bank/Clock.h"
-#include "bank/Database.h"
-#include "platform/shell/Desktop.h"
-#include "platform/shell/Dialogs.h"
 #include "app/MenuFile.h"
 #include "app/MenuSurface.h"
 #include "app/Program.h"
-#include "bank/ProgramValues.h"
 #include "app/Startup.h"
-#include "bank/TDM1.h"
 #include "app/TFrmStart.h"
+#include "bank/Clock.h"
+#include "bank/Database.h"
+#include "bank/ProgramValues.h"
+#include "bank/TDM1.h"
 #include "common/TestBank.h"
+#include "platform/shell/Application.h"
+#include "platform/shell/Desktop.h"
+#include "platform/shell/Dialogs.h"
 #include "platform/shell/Log.h"
 #include "ui/WindowOpeners.h"
 
@@ -43,9 +43,9 @@ struct Folder
 bool opensWindow(const QString &command)
 {
     // The small bank of the tests cannot make a paper: a mock exam shows why, in the message dialog.
-    static const QStringList windows = {"lx",  "lx2",  "lx3", "lx4", "lx5",   "zsd",   "ksdg",  "szjh",  "rz",
-                                        "tj",  "music", "sztime", "szks", "cj", "mnks", "mnks2", "mnks3", "mnks4",
-                                        "mnks5"};
+    static const QStringList windows = {"lx",   "lx2",   "lx3",   "lx4",   "lx5",    "zsd",  "ksdg",
+                                        "szjh", "rz",    "tj",    "music", "sztime", "szks", "cj",
+                                        "mnks", "mnks2", "mnks3", "mnks4", "mnks5"};
     return windows.contains(command);
 }
 
@@ -143,10 +143,9 @@ private slots:
         QTest::addColumn<QString>("effect");
         for (int subject = 1; subject <= 5; ++subject) {
             const QString suffix = subject == 1 ? QString() : QString::number(subject);
-            QTest::addRow("lx%d", subject) << "lx" + suffix
-                                           << QStringLiteral("practice %1;window Frmkmmc").arg(subject);
-            QTest::addRow("mnks%d", subject) << "mnks" + suffix
-                                             << QStringLiteral("exam %1;window FrmDlg").arg(subject);
+            QTest::addRow("lx%d", subject)
+                << "lx" + suffix << QStringLiteral("practice %1;window Frmkmmc").arg(subject);
+            QTest::addRow("mnks%d", subject) << "mnks" + suffix << QStringLiteral("exam %1;window FrmDlg").arg(subject);
         }
         QTest::newRow("music") << "music"
                                << "settings 0;window FrmConfig";

@@ -45,8 +45,7 @@ int fileWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int64 of
     if (f->kind != Other) {
         (f->kind == Bank ? g_bankWrites : g_journalWrites)++;
         const Target target = g_target.load();
-        const bool counts =
-            target == Target::Any || (target == Target::Bank) == (f->kind == Bank);
+        const bool counts = target == Target::Any || (target == Target::Bank) == (f->kind == Bank);
         if (counts) {
             const int n = ++g_counted;
             const int at = g_at.load();

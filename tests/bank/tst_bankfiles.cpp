@@ -3,7 +3,6 @@
 #include "BankFileFixtures.h"
 
 #include "app/BankNotices.h"
-#include "ui/ErrorText.h"
 #include "app/Program.h"
 #include "bank/BackgroundBackup.h"
 #include "bank/Clock.h"
@@ -12,6 +11,7 @@
 #include "common/TestMain.h"
 #include "platform/shell/Dialogs.h"
 #include "practice/AnswerRecorder.h"
+#include "ui/ErrorText.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -583,8 +583,9 @@ private slots:
                  QStringList({QStringLiteral("提示|") + app::ForeignJournalText(dm.ForeignJournal),
                               QStringLiteral("错误|") + app::DamagedBankText(copy)}));
         QVERIFY(shell::Dialogs::log().first().contains(QStringLiteral("ZOLQEB730618.db-wal.foreign-20261213-093000")));
-        QCOMPARE(shell::Dialogs::log().last().contains(QStringLiteral("最近的备份：ZOLQEB730618-2026-12-13.db")),
-                 backup);
+        QCOMPARE(
+            shell::Dialogs::log().last().contains(QStringLiteral("最近的备份：data/backup/ZOLQEB730618-2026-12-13.db")),
+            backup);
         shell::Dialogs::clearLog();
     }
 
@@ -642,9 +643,8 @@ private slots:
         shell::Dialogs::clearLog();
         shell::Dialogs::queueButton(QMessageBox::Ok);
         QVERIFY(!app::StartProgram(bank.appPath()));
-        QCOMPARE(shell::Dialogs::log(),
-                 QStringList{QStringLiteral("错误|无法连接数据库！\n") +
-                             ui::connectFailureText(bank::TDM1::ConnectFailure::ReadOnly)});
+        QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("错误|无法连接数据库！\n") +
+                                                    ui::connectFailureText(bank::TDM1::ConnectFailure::ReadOnly)});
         shell::Dialogs::clearLog();
     }
 
