@@ -25,8 +25,8 @@ QString DamagedBankText(const QString &newestGoodBackup)
         // Putting a copy in the bank's place is safe by hand: a journal the damaged bank left is set aside at the
         // next start, never replayed onto the copy.
         const QString bankName = QFileInfo(QLatin1String(bank::Schema::kBankFile)).fileName();
-        text += QStringLiteral("\n最近的备份：data/backup/%1\n恢复方法：退出本程序，把这个备份复制到 data 文件夹，"
-                               "改名为 %2，替换损坏的题库文件，再启动程序。")
+        text += QStringLiteral("\n最近的备份：%1（在 data/backup 文件夹中）\n恢复方法：退出程序，把这个备份复制到 data "
+                               "文件夹并改名为 %2，替换损坏的文件。")
                     .arg(QFileInfo(newestGoodBackup).fileName(), bankName);
     }
     return text;

@@ -361,7 +361,7 @@ CopyStatus copyBank(const QString &bankFile, const QString &target, const QByteA
     }
     if (rc == SQLITE_OK) {
         sqlite3_db_release_memory(c.handle()); // the check reads every page from the file
-        rc = c.firstValue("PRAGMA copy.integrity_check", &value);
+        rc = c.firstValue("PRAGMA copy.integrity_check(10)", &value); // ten findings say enough
     }
     if (rc == SQLITE_INTERRUPT || cancelled(cancel))
         return CopyStatus::Cancelled;
@@ -513,7 +513,7 @@ bool backupIsGood(const QString &file, const QByteArray &key, QString *why)
         if (rc == SQLITE_OK)
             rc = c.firstValue("SELECT count(*) FROM sqlite_master", &value);
         if (rc == SQLITE_OK)
-            rc = c.firstValue("PRAGMA integrity_check", &value);
+            rc = c.firstValue("PRAGMA integrity_check(10)", &value);
         if (rc != SQLITE_OK)
             problem = engineText(rc, value);
         else if (value != QLatin1String("ok"))

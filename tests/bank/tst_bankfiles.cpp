@@ -583,9 +583,8 @@ private slots:
                  QStringList({QStringLiteral("提示|") + app::ForeignJournalText(dm.ForeignJournal),
                               QStringLiteral("错误|") + app::DamagedBankText(copy)}));
         QVERIFY(shell::Dialogs::log().first().contains(QStringLiteral("ZOLQEB730618.db-wal.foreign-20261213-093000")));
-        QCOMPARE(
-            shell::Dialogs::log().last().contains(QStringLiteral("最近的备份：data/backup/ZOLQEB730618-2026-12-13.db")),
-            backup);
+        QCOMPARE(shell::Dialogs::log().last().contains(QStringLiteral("最近的备份：ZOLQEB730618-2026-12-13.db")),
+                 backup);
         shell::Dialogs::clearLog();
     }
 
@@ -626,7 +625,7 @@ private slots:
             QVERIFY(!damaged);
         } catch (const DbError &e) {
             QVERIFY(damaged);
-            QCOMPARE(e.code(), DbCode::ReadOnly);
+            QCOMPARE(e.code(), DbCode::Corrupt);
         }
         shell::Dialogs::clearLog();
     }
