@@ -83,7 +83,7 @@ void QuickCheck::run()
             }
         } published(*this, db.handle());
         if (!m_stop) {
-            Statement check(db, QStringLiteral("PRAGMA quick_check"));
+            Statement check(db, QStringLiteral("PRAGMA quick_check(10)")); // ten findings say enough
             QStringList findings;
             while (check.step()) {
                 const QString line = check.value(0).toString();
