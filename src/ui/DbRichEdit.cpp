@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QTextDocumentFragment>
 
+#include <memory>
+
 namespace ui {
 
 DbRichEdit::DbRichEdit(QWidget *parent) : QTextEdit(parent)
@@ -129,8 +131,12 @@ void DbRichEdit::insertFromMimeData(const QMimeData *source)
 
 QMimeData *DbRichEdit::createMimeDataFromSelection() const
 {
-    QMimeData *mime = QTextEdit::createMimeDataFromSelection();
-    // Our own RTF beside Qt's HTML: pasted here or in another question, pictures keep their original bytes.
+    // Qt's own mime data for a selection lists only the formats it makes itself, so its HTML and text are moved
+    // into one that also offers our RTF: pasted here or in another question, pictures keep their original bytes.
+    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    auto *mime = new QMimeData;
+    mime->setHtml(own->html());
+    mime->setText(own->text());
     QTextDocument copy;
     QTextCursor(&copy).insertFragment(textCursor().selection());
     try {

@@ -34,6 +34,7 @@ public:
     using DbRichEdit::DbRichEdit;
     void paste(const QMimeData &mime) { insertFromMimeData(&mime); }
     bool canPaste(const QMimeData &mime) const { return canInsertFromMimeData(&mime); }
+    std::unique_ptr<QMimeData> copied() const { return std::unique_ptr<QMimeData>(createMimeDataFromSelection()); }
 };
 
 struct Loaded
@@ -87,6 +88,7 @@ private slots:
     void pastedHtmlKeepsBoldAndPicture_data();
     void pastedHtmlKeepsBoldAndPicture();
     void pastedPlainTextStaysPlain();
+    void copiedTextKeepsPictureBytes();
     void hugePictureIsScaledToShow();
     void pasteTooLargeToSaveIsRefused();
 
@@ -280,6 +282,25 @@ void TestRichEdit::pastedPlainTextStaysPlain()
     const Loaded back(edit.value());
     QCOMPARE(back.text(), QStringLiteral("<b>不是粗体</b>"));
     QCOMPARE(back.bold(), QString());
+}
+
+void TestRichEdit::copiedTextKeepsPictureBytes()
+{
+    PasteEdit from;
+    from.bind(m_rows.get(), QStringLiteral("jx"));
+    from.selectAll();
+    const std::unique_ptr<QMimeData> mime = from.copied();
+    QVERIFY(mime->hasFormat(QStringLiteral("text/rtf")));
+
+    PasteEdit to;
+    to.paste(*mime);
+    const Loaded back(to.value());
+    QCOMPARE(back.text(), QStringLiteral("粗体 plain \uFFFC"));
+    QCOMPARE(back.bold(), QStringLiteral("粗体"));
+    const QList<QTextImageFormat> pictures = rtftest::images(*back.doc);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(richtext::PictureSource::of(pictures.first())->data, rtftest::encoded(rtftest::testImage()));
+    QCOMPARE(pictures.first().width(), 4.0);
 }
 
 void TestRichEdit::hugePictureIsScaledToShow()
