@@ -7,8 +7,6 @@
 
 namespace ui {
 
-namespace {
-
 QByteArray fieldBytes(const bank::Dataset *dataset, const QString &field)
 {
     if (!dataset || !dataset->active() || dataset->isEmpty() || !dataset->hasField(field))
@@ -18,8 +16,6 @@ QByteArray fieldBytes(const bank::Dataset *dataset, const QString &field)
         return value.toByteArray();
     return value.toString().toUtf8();
 }
-
-} // namespace
 
 DbRichView::DbRichView(QWidget *parent) : QTextBrowser(parent)
 {

@@ -8,6 +8,10 @@
 
 namespace ui {
 
+// The stored bytes of a field of the dataset's current row (a text field as UTF-8); empty when there is no row or
+// no such field.
+QByteArray fieldBytes(const bank::Dataset *dataset, const QString &field);
+
 // A read-only rich-text view bound to one field of a dataset: it shows the field of the dataset's current row
 // (RTF, or plain text) and follows the dataset as it moves, re-reads or closes. Pictures inside the text show.
 class DbRichView : public QTextBrowser

@@ -35,6 +35,7 @@ QString windowStyleSheet()
         "QPushButton[flatButton=\"true\"]:hover { color: #0040c0; text-decoration: underline; }"
         "QPushButton[flatButton=\"true\"]:disabled { color: rgb(128,128,128); }"
         "QTextBrowser, QPlainTextEdit, QTextEdit { background: white; border: 1px solid #9db4cf; }"
+        "QTextEdit[richEdit=\"true\"]:focus { border-color: #2b6ebe; }"
         "QTableView { background: white; alternate-background-color: #f1f6fc; selection-background-color: #2b6ebe;"
         " selection-color: white; gridline-color: #d3dfec; border: 1px solid #9db4cf; }"
         "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6f9fd, stop:1 #d6e2ef);"
