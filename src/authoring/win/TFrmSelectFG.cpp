@@ -51,7 +51,9 @@ const QStringList &helpLines()
 QString pickerStyle()
 {
     return QStringLiteral("QLabel[pageHeading=\"true\"] { color: #1d4f86; font-size: 18px; font-weight: bold; }"
-                          "QListWidget#CheckListBox1::item { padding: 3px 2px; }");
+                          "QListWidget#CheckListBox1::item { padding: 3px 2px; }"
+                          // A strong highlight would hide the tick of the chosen point.
+                          "QListWidget#CheckListBox1::item:selected { background: #d6e4f3; color: black; }");
 }
 
 QMessageBox::Icon boxIcon(Notice::Icon icon)
