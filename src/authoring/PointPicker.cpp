@@ -63,15 +63,19 @@ PickerChoice ConfirmPicker(const std::vector<PickerPoint> &points, const std::ve
     for (size_t i = 0; i < points.size() && i < ticked.size(); ++i)
         if (ticked[i])
             tickedIds << points[i].ftid;
-    // A pre-ticked point is one of the attached already; counting its tick again would refuse a question that
-    // stays within the limit.
-    const QStringList added = AddTickedPoints(attached, tickedIds).mid(attached.size());
-    if (attached.size() + added.size() > MaxPickedPoints)
+    if (tickedIds.isEmpty())
+        return {false,
+                {},
+                {QStringLiteral("请选择对应考点，退出请按关闭按钮！"), Notice::Icon::Information, QString()}};
+    // Every tick of the shown list counts, an attached point shown ticked as well: the rule is kept on the side of
+    // fewer points.
+    if (attached.size() + tickedIds.size() > MaxPickedPoints)
         return {false,
                 {},
                 {QStringLiteral("对应考点最多不能超过7条，已有考点") + QString::number(attached.size()) +
                      QStringLiteral("条！"),
                  Notice::Icon::Information, QString()}};
+    const QStringList added = AddTickedPoints(attached, tickedIds).mid(attached.size());
     return {true, added, {}};
 }
 

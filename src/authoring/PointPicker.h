@@ -46,8 +46,9 @@ std::vector<bool> PreTickedPoints(const std::vector<PickerPoint> &points, const 
 // Before the picker opens: refused once the question has ten points. The two windows word it differently.
 Notice OpenPickerNotice(qsizetype attachedCount, AuthoringWindow window);
 
-// The outcome of "确定": the points to attach (ticked and not attached yet, in list order), or the refusal. A
-// ticked point the question names already counts once, as one of the attached; ticking nothing attaches nothing.
+// The outcome of "确定": the points to attach (ticked and not attached yet, in list order), or the refusal. Every
+// tick of the shown list counts toward the seven, a point the question names already and shown ticked too;
+// ticking nothing is refused with its own message.
 struct PickerChoice
 {
     bool accepted = false;

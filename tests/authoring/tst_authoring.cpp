@@ -307,14 +307,14 @@ private slots:
         QTest::addColumn<QStringList>("added");
         QTest::addColumn<QString>("message");
         const QStringList five{"A1", "A2", "B1", "B2", "B3"};
-        QTest::newRow("nothing ticked") << QStringList{} << QStringList{} << QStringList{} << "";
+        QTest::newRow("nothing ticked") << QStringList{} << QStringList{} << QStringList{}
+                                        << "请选择对应考点，退出请按关闭按钮！";
         QTest::newRow("5 + 2") << five << QStringList{"C1", "C2"} << QStringList{"C1", "C2"} << "";
         QTest::newRow("5 + 3") << five << QStringList{"C1", "C2", "C3"} << QStringList{}
                                << "对应考点最多不能超过7条，已有考点5条！";
-        // Two of the five are in the shown group and come pre-ticked: they count once, as attached.
-        QTest::newRow("5 with 2 pre-ticked + 2")
-            << five << QStringList{"B1", "B2", "C1", "C2"} << QStringList{"C1", "C2"} << "";
-        QTest::newRow("5 with 2 pre-ticked + 3") << five << QStringList{"B1", "B2", "C1", "C2", "C3"} << QStringList{}
+        // Two of the five are in the shown group and come pre-ticked: their ticks count as well.
+        QTest::newRow("5 with 2 pre-ticked") << five << QStringList{"B1", "B2"} << QStringList{} << "";
+        QTest::newRow("5 with 2 pre-ticked + 1") << five << QStringList{"B1", "B2", "C1"} << QStringList{}
                                                  << "对应考点最多不能超过7条，已有考点5条！";
         QTest::newRow("an attached tick adds nothing")
             << QStringList{"A1"} << QStringList{"a1", "C1"} << QStringList{"C1"} << "";
