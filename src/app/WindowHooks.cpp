@@ -1,5 +1,6 @@
 #include "app/WindowHooks.h"
 
+#include "authoring/win/TFrmInPut.h"
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
 #include "knowledge/win/TfrmAnswFagui.h"
@@ -55,6 +56,11 @@ void InstallWindowHooks(bank::TDM1 &dm)
         window->view()->epLabel2->setText(pointName);
         around([&window] { shell::Dialogs::exec(*window); });
         return true;
+    };
+    hooks.questionEntry = [&dm](QWidget *owner, const QString &chapterCode, const QString &chapterName) {
+        authoring::TFrmInPut window(dm, chapterCode, chapterName, owner);
+        shell::Dialogs::exec(window);
+        return window.SavedCount();
     };
 }
 
