@@ -1,5 +1,7 @@
 #include "app/WindowHooks.h"
 
+#include "authoring/win/TFrmInPut.h"
+#include "authoring/win/TFrmSelectFG.h"
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
 #include "knowledge/win/TfrmAnswFagui.h"
@@ -55,6 +57,16 @@ void InstallWindowHooks(bank::TDM1 &dm)
         window->view()->epLabel2->setText(pointName);
         around([&window] { shell::Dialogs::exec(*window); });
         return true;
+    };
+    hooks.questionEntry = [&dm](QWidget *owner, const QString &chapterCode, const QString &chapterName) {
+        authoring::TFrmInPut window(dm, chapterCode, chapterName, owner);
+        window.setPointChooser([&dm](QWidget *picker, const QStringList &attached) {
+            const authoring::PickedPoints picked = authoring::TFrmSelectFG::pick(dm.ADOCn1, attached, picker);
+            return picked.confirmed ? picked.ids : QStringList();
+        });
+        window.setHelpPage([](QWidget *helpOwner) { authoring::TFrmSelectFG::showHelp(helpOwner); });
+        shell::Dialogs::exec(window);
+        return window.SavedCount();
     };
 }
 
