@@ -4,11 +4,11 @@
 #include "bank/BankSettings.h"
 #include "bank/Clock.h"
 #include "bank/Counters.h"
-#include "bank/PrivateFiles.h"
 #include "bank/ProgramValues.h"
 #include "bank/Schema.h"
 #include "bank/StudyText.h"
 #include "bank/TDM1.h"
+#include "platform/files/PrivateFiles.h"
 #include "tools/AnswerTimes.h"
 
 #include <QDir>
@@ -171,8 +171,8 @@ QStringList MakeFilesPrivate(const QString &appPath)
     const QDir folder(appPath);
     QStringList tightened, failed;
     for (const QString &file : files)
-        if (bank::openToOthers(file))
-            (bank::makePrivate(file) ? tightened : failed) << folder.relativeFilePath(file);
+        if (files::openToOthers(file))
+            (files::makePrivate(file) ? tightened : failed) << folder.relativeFilePath(file);
     if (!tightened.isEmpty())
         qInfo("Start-up: made readable by this user alone (mode 0600): %s",
               qUtf8Printable(tightened.join(QStringLiteral(", "))));

@@ -3,7 +3,7 @@
 #include "bank/BankSettings.h"
 #include "bank/Clock.h"
 #include "bank/DbError.h"
-#include "bank/PrivateFiles.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -280,7 +280,7 @@ CopyStatus copyFile(sqlite3_file *from, const QString &to, bool isLog, qint64 st
     QFile file(to);
     CopyStatus status = CopyStatus::Failed;
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-        makePrivate(file)) {
+        files::makePrivate(file)) {
         for (int attempt = 1;; ++attempt) {
             const QByteArray header = isLog ? logHeader(from) : QByteArray();
             status = copyRaw(from, file, step, cancel, why);
@@ -360,7 +360,7 @@ CopyStatus copyBank(const QString &bankFile, const QString &target, const QByteA
         value = QStringLiteral("the copy stays in %1 mode").arg(value);
     }
     if (rc == SQLITE_OK) {
-        sqlite3_db_release_memory(c.handle()); // the check reads every page from the file
+        sqlite3_db_release_memory(c.handle());                        // the check reads every page from the file
         rc = c.firstValue("PRAGMA copy.integrity_check(10)", &value); // ten findings say enough
     }
     if (rc == SQLITE_INTERRUPT || cancelled(cancel))
@@ -449,7 +449,7 @@ BackupResult takeBackup(const QString &bankFile, const QByteArray &key, BackupKi
         result.reason = QStringLiteral("no bank at %1").arg(bankFile);
         return result;
     }
-    if (!makePrivateFolder(folder)) {
+    if (!files::makePrivateFolder(folder)) {
         result.reason = QStringLiteral("cannot make the folder %1").arg(folder);
         return result;
     }

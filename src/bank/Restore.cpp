@@ -5,7 +5,7 @@
 #include "bank/Backup.h"
 #include "bank/Clock.h"
 #include "bank/DbError.h"
-#include "bank/PrivateFiles.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,7 +177,7 @@ RestoreResult restoreBackup(const QString &backupFile, const QString &bankFile, 
         r.reason = QStringLiteral("cannot copy %1 beside the bank (is the disk full?)").arg(backupFile);
         return r;
     }
-    makePrivate(copy); // becomes the bank, whatever mode the backup had
+    files::makePrivate(copy); // becomes the bank, whatever mode the backup had
     QString why;
     if (!prepareCopy(copy, key, &why)) {
         removeWithJournals(copy);

@@ -2,8 +2,8 @@
 
 #include "bank/BankFiles.h"
 #include "bank/Database.h"
-#include "bank/PrivateFiles.h"
 #include "bank/Schema.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QFile>
@@ -124,7 +124,7 @@ void moveIntoPlace(const QString &temp, const QString &out)
 void makeBankPrivate(const QString &file)
 {
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        if ((suffix.isEmpty() || QFileInfo::exists(file + suffix)) && !bank::makePrivate(file + suffix))
+        if ((suffix.isEmpty() || QFileInfo::exists(file + suffix)) && !files::makePrivate(file + suffix))
             throw bank::FileError(bank::FileError::Kind::Other, file + suffix,
                                   QStringLiteral("cannot make it private (mode 0600)"));
 }

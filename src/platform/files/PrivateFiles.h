@@ -4,7 +4,7 @@
 
 class QFile;
 
-namespace bank {
+namespace files {
 
 // The candidate's files are for the candidate alone: the key setting, the bank with its journals and the backups
 // are 0600, and a folder made for them is 0700. The engine gives a bank's journals the bank file's mode. Modes are
@@ -18,4 +18,4 @@ bool makePrivateFolder(const QString &path);
 // The group or others may read, write or enter it.
 bool openToOthers(const QString &path);
 
-} // namespace bank
+} // namespace files

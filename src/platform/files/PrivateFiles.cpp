@@ -1,4 +1,4 @@
-#include "bank/PrivateFiles.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace bank {
+namespace files {
 
 namespace {
 
@@ -54,4 +54,4 @@ bool openToOthers(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & 077) != 0;
 }
 
-} // namespace bank
+} // namespace files
