@@ -180,27 +180,22 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
         QThread::msleep(10);
     }
     // Alone, no connection of any process (this one included) has the bank open: its journals are decided here,
-    // and its files may be read directly. Otherwise the bank is live and is joined as it is.
-    // A reader that cannot write the run file (or finds none) is alone when nobody else holds it.
+    // and its files may be read directly; a reader that cannot write the run file (or finds none) is alone when
+    // nobody else holds it. Otherwise the bank is live and is joined as it is.
     const bool alone = exclusive == BankLock::Result::Locked ||
                        (exclusive == BankLock::Result::Unavailable && !writable && !m_lock->othersHold());
     const bool cannotWrite = !BankFiles::canWrite(path) || exclusive == BankLock::Result::Unavailable;
 
-    QString target = path;
-    int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    if (alone) {
-        // The key is tried on the bank file alone, so that a refused key leaves every file as it was.
-        const qint32 generation = probe(fileAloneUri(path), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-        if (writable && cannotWrite)
-            throw FileError(FileError::Kind::ReadOnly, path,
-                            QStringLiteral("the bank file or its folder cannot be written"));
-        if (!decideJournals(path, key, generation, writable)) {
-            target = fileAloneUri(path);
-            flags |= SQLITE_OPEN_URI;
-        }
-    } else if (writable && cannotWrite) {
+    // Alone, the key is tried on the bank file alone first, so that a refused key leaves every file as it was.
+    const qint32 generation = alone ? probe(fileAloneUri(path), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) : 0;
+    if (writable && cannotWrite)
         throw FileError(FileError::Kind::ReadOnly, path,
                         QStringLiteral("the bank file or its folder cannot be written"));
+    QString target = path;
+    int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (alone && !decideJournals(path, key, generation, writable)) {
+        target = fileAloneUri(path);
+        flags |= SQLITE_OPEN_URI;
     }
 
     m_db = connectTo(target, key, flags).release();

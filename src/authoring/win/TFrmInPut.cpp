@@ -197,8 +197,6 @@ void TFrmInPut::BtnAddFgClick()
         showNotice(refusal);
         return;
     }
-    bank::pv().AttachedPointCount = int(m_pointIds.size());
-    bank::pv().PickerCaller = 1;
     const QStringList all = AddTickedPoints(m_pointIds, m_chooser(this, m_pointIds));
     try {
         for (qsizetype i = m_pointIds.size(); i < all.size(); ++i) {

@@ -1,13 +1,12 @@
 #include "platform/shell/Log.h"
 
+#include "platform/files/PrivateFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
-
-#include <sys/stat.h>
 
 namespace shell {
 
@@ -45,34 +44,6 @@ char letterOf(QtMsgType type)
     return 'D';
 }
 
-// The log names the candidate's files and what went wrong with them: it is the user's alone (0600, in a folder of
-// 0700 when the log makes it), whatever the umask. The bank layer keeps its own files the same way.
-constexpr mode_t kPrivateFile = 0600;
-constexpr mode_t kPrivateFolder = 0700;
-
-void makeFolder(const QString &path)
-{
-    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QStringList missing;
-    for (QString at = folder; !QFileInfo::exists(at) && QFileInfo(at).absolutePath() != at;
-         at = QFileInfo(at).absolutePath())
-        missing.prepend(at);
-    for (const QString &made : missing) {
-        const QByteArray name = QFile::encodeName(made);
-        if (::mkdir(name.constData(), kPrivateFolder) == 0)
-            ::chmod(name.constData(), kPrivateFolder);
-    }
-}
-
-// A log file that others could read, left so by an earlier run.
-void tighten(const QString &file)
-{
-    struct stat info;
-    const QByteArray name = QFile::encodeName(file);
-    if (::stat(name.constData(), &info) == 0 && (info.st_mode & 077) != 0)
-        ::chmod(name.constData(), kPrivateFile);
-}
-
 // Appends one line; the file is opened for each line, so a crash loses nothing written before it and another
 // copy of the program may append to the same file.
 void append(State &s, const QByteArray &line)
@@ -83,10 +54,11 @@ void append(State &s, const QByteArray &line)
         QFile::remove(older);
         QFile::rename(s.path, older);
     }
+    // The log names the candidate's files and what went wrong with them: it is the user's alone, whatever the umask.
     const bool fresh = !file.exists();
     if (file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (fresh)
-            ::fchmod(file.handle(), kPrivateFile);
+            files::makePrivate(file);
         file.write(line);
     }
 }
@@ -116,13 +88,15 @@ void Log::install(const QString &folder, qint64 maxBytes)
     State &s = state();
     const QString dir =
         folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) : folder;
-    makeFolder(dir);
+    files::makePrivateFolder(dir);
     {
         const QMutexLocker lock(&s.mutex);
         s.path = QDir(dir).filePath(QStringLiteral("examdesk.log"));
         s.maxBytes = maxBytes;
-        tighten(s.path);
-        tighten(s.path + QStringLiteral(".1"));
+        // A log that others could read, left so by an earlier run.
+        for (const QString &file : QStringList{s.path, s.path + QStringLiteral(".1")})
+            if (files::openToOthers(file))
+                files::makePrivate(file);
     }
     if (!s.installed) {
         s.previous = qInstallMessageHandler(handler);
