@@ -4,6 +4,7 @@
 #include "authoring/QuestionTypes.h"
 #include "bank/Counters.h"
 #include "bank/Database.h"
+#include "bank/QuestionState.h"
 #include "bank/TDM1.h"
 #include "platform/rtf/RtfReader.h"
 
@@ -118,7 +119,7 @@ EntryResult SaveNewQuestion(bank::Database &db, const NewQuestion &question)
             row << points.at(i);
         }
         columns += QStringLiteral(",f1");
-        row << 2;
+        row << int(bank::OwnQuestion);
         db.exec(QStringLiteral("INSERT INTO tab_answ (%1) VALUES (%2)").arg(columns, placeholders(row.size())), row);
 
         if (withExplanation)

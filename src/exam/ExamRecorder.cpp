@@ -3,6 +3,7 @@
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Dataset.h"
+#include "bank/QuestionState.h"
 #include "bank/TDM1.h"
 
 namespace exam {
@@ -57,8 +58,10 @@ void SetPaperQuestionVoided(bank::TDM1 &dm, Dataset &paper, bool voided)
     Dataset &question = dm.ADOQuery3;
     bank::Transaction tx(dm.ADOCn1);
     try {
+        const int state =
+            voided ? bank::VoidedQuestion : bank::stateAfterVoidCancelled(paper.text(QStringLiteral("A1")));
         paper.edit();
-        paper.setValue(QStringLiteral("F1"), voided ? 1 : 0);
+        paper.setValue(QStringLiteral("F1"), state);
         paper.setValue(QStringLiteral("E2"), voided ? QStringLiteral("zero") : QString());
         paper.post();
         question.close();
@@ -67,7 +70,7 @@ void SetPaperQuestionVoided(bank::TDM1 &dm, Dataset &paper, bool voided)
         question.open();
         if (!question.isEmpty()) {
             question.edit();
-            question.setValue(QStringLiteral("f1"), voided ? 1 : 0);
+            question.setValue(QStringLiteral("f1"), state);
             if (voided)
                 question.setValue(QStringLiteral("e2"), QStringLiteral("zero"));
             question.post();

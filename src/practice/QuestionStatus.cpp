@@ -1,6 +1,8 @@
 #include "practice/QuestionStatus.h"
 
+#include "bank/Database.h"
 #include "bank/Dataset.h"
+#include "bank/QuestionState.h"
 #include "bank/TDM1.h"
 
 namespace practice {
@@ -30,7 +32,8 @@ void SetQuestionVoided(bank::TDM1 &dm, bank::Dataset &questions, bool voided)
     bank::Transaction tx(dm.ADOCn1);
     try {
         questions.edit();
-        questions.setValue(QStringLiteral("f1"), voided ? 1 : 0);
+        questions.setValue(QStringLiteral("f1"), voided ? bank::VoidedQuestion
+                                                        : bank::stateAfterVoidCancelled(questions.text(QStringLiteral("a1"))));
         if (voided)
             questions.setValue(QStringLiteral("e2"), QStringLiteral("zero"));
         questions.post();
@@ -39,6 +42,32 @@ void SetQuestionVoided(bank::TDM1 &dm, bank::Dataset &questions, bool voided)
         questions.cancel();
         throw;
     }
+}
+
+void ShowEditedQuestion(bank::Database &db, bank::Dataset &questions)
+{
+    if (questions.isEmpty())
+        return;
+    QStringList fields;
+    for (const QString &field : {QStringLiteral("a2"), QStringLiteral("a2_1"), QStringLiteral("a13"),
+                                 QStringLiteral("k3"), QStringLiteral("k4"), QStringLiteral("k5"), QStringLiteral("k6"),
+                                 QStringLiteral("k7"), QStringLiteral("k8"), QStringLiteral("k9"),
+                                 QStringLiteral("k10"), QStringLiteral("k11"), QStringLiteral("k12"),
+                                 QStringLiteral("ecount")})
+        if (questions.hasField(field))
+            fields << field;
+    if (fields.isEmpty())
+        return;
+    bank::Statement row =
+        db.prepare(QStringLiteral("SELECT %1 FROM tab_answ WHERE a1=?").arg(fields.join(QLatin1Char(','))));
+    row.bind(1, questions.text(QStringLiteral("a1")));
+    if (!row.step())
+        return;
+    QVariantList values;
+    for (int i = 0; i < fields.size(); ++i)
+        values << row.value(i);
+    row.reset();
+    questions.showStored(fields, values);
 }
 
 void MarkTimedOut(bank::TDM1 &dm, bank::Dataset &questions)

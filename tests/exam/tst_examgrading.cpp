@@ -26,8 +26,10 @@ struct OpenExam
     TestBank bank;
     std::unique_ptr<bank::TDM1> dm;
 
-    OpenExam()
+    explicit OpenExam(const QString &extraSql = QString())
     {
+        if (!extraSql.isEmpty())
+            bank.openDirect()->execScript(extraSql);
         bank.openDirect()->execScript(QStringLiteral("INSERT INTO tab_exer (a1,a15) VALUES ('Q1','1'),('Q2','2'),"
                                                      "('Q3','3');"
                                                      "INSERT INTO tab_cj (A1,A3,A3_1,D1) VALUES "
@@ -124,6 +126,18 @@ private slots:
         SetPaperQuestionVoided(*exam.dm, exam.paper(), false);
         QCOMPARE(exam.state("SELECT F1||'/'||E2 FROM tab_exam1 WHERE A1='Q2'"), QStringLiteral("0/"));
         QCOMPARE(exam.state("SELECT f1||e2 FROM tab_answ WHERE a1='Q2'"), QStringLiteral("0zero"));
+        // A question the candidate wrote is theirs again once its voiding is cancelled.
+        {
+            OpenExam own(QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1) VALUES "
+                                        "('US01010161400001','B',4,'010101',61,2);"
+                                        "INSERT INTO tab_exer (a1,a15) VALUES ('US01010161400001','4');"));
+            QVERIFY(own.paper().locate(QStringLiteral("A1"), QStringLiteral("US01010161400001")));
+            SetPaperQuestionVoided(*own.dm, own.paper(), true);
+            SetPaperQuestionVoided(*own.dm, own.paper(), false);
+            QCOMPARE(own.state("SELECT (SELECT F1 FROM tab_exam1 WHERE A1='US01010161400001')||"
+                               "(SELECT f1 FROM tab_answ WHERE a1='US01010161400001')"),
+                     QStringLiteral("22"));
+        }
         // A voided question is drawn into no later paper.
         exam.dm->ADOCn1.exec(QStringLiteral("UPDATE tab_answ SET f1=1 WHERE a1='Q2'"));
         OpenSubjectPool(*exam.dm, 1);

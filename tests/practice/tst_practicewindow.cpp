@@ -303,20 +303,27 @@ private slots:
         run.window->close();
     }
 
+    // Cancelling a voiding gives the question back its state: the bank's own 0, a question the candidate wrote 2.
     void voidingAndCancelling()
     {
         Run run;
+        addQuestions(run.bank, 1, 61, 4, QStringLiteral("US01010261400"));
+        run.bank.openDirect()->exec(QStringLiteral("UPDATE tab_answ SET f1=2 WHERE a1='US01010261400001'"));
         QVERIFY(run.start());
         QPushButton *button = run.window->epEfTrBtn10;
-        button->click();
-        QCOMPARE(run.view().Label21->text(), QStringLiteral("本题已被您作废！"));
-        QCOMPARE(button->text(), QStringLiteral("取消作废"));
-        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT f1||e2 FROM tab_answ WHERE a1='Q3'")).toString(),
-                 QStringLiteral("1zero"));
-        button->click();
-        QCOMPARE(run.view().Label21->text(), QStringLiteral("本题曾被作废，现已被您取消！"));
-        QCOMPARE(run.bank.scalar(QStringLiteral("SELECT f1||e2 FROM tab_answ WHERE a1='Q3'")).toString(),
-                 QStringLiteral("0zero"));
+        for (int i = 0; i < 2; ++i) {
+            run.pressNumber(i);
+            const QString id = run.dm->Cn1Query_tm.text(QStringLiteral("a1"));
+            const QString before = id == QStringLiteral("Q3") ? QStringLiteral("0") : QStringLiteral("2");
+            const QString f1 = QStringLiteral("SELECT f1||e2 FROM tab_answ WHERE a1='%1'").arg(id);
+            button->click();
+            QCOMPARE(run.view().Label21->text(), QStringLiteral("本题已被您作废！"));
+            QCOMPARE(button->text(), QStringLiteral("取消作废"));
+            QCOMPARE(run.bank.scalar(f1).toString(), QStringLiteral("1zero"));
+            button->click();
+            QCOMPARE(run.view().Label21->text(), QStringLiteral("本题曾被作废，现已被您取消！"));
+            QCOMPARE(run.bank.scalar(f1).toString(), before + QStringLiteral("zero"));
+        }
         run.window->close();
     }
 
