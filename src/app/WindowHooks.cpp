@@ -2,6 +2,7 @@
 
 #include "authoring/win/TFrmInPut.h"
 #include "authoring/win/TFrmSelectFG.h"
+#include "authoring/win/TfrmTedit.h"
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
 #include "knowledge/win/TfrmAnswFagui.h"
@@ -58,15 +59,28 @@ void InstallWindowHooks(bank::TDM1 &dm)
         around([&window] { shell::Dialogs::exec(*window); });
         return true;
     };
-    hooks.questionEntry = [&dm](QWidget *owner, const QString &chapterCode, const QString &chapterName) {
+    // Both authoring windows choose points in the picker and show its help page.
+    const auto chooser = [&dm](QWidget *picker, const QStringList &attached) {
+        const authoring::PickedPoints picked = authoring::TFrmSelectFG::pick(dm.ADOCn1, attached, picker);
+        return picked.confirmed ? picked.ids : QStringList();
+    };
+    const auto help = [](QWidget *helpOwner) { authoring::TFrmSelectFG::showHelp(helpOwner); };
+    hooks.questionEntry = [&dm, chooser, help](QWidget *owner, const QString &chapterCode,
+                                               const QString &chapterName) {
         authoring::TFrmInPut window(dm, chapterCode, chapterName, owner);
-        window.setPointChooser([&dm](QWidget *picker, const QStringList &attached) {
-            const authoring::PickedPoints picked = authoring::TFrmSelectFG::pick(dm.ADOCn1, attached, picker);
-            return picked.confirmed ? picked.ids : QStringList();
-        });
-        window.setHelpPage([](QWidget *helpOwner) { authoring::TFrmSelectFG::showHelp(helpOwner); });
+        window.setPointChooser(chooser);
+        window.setHelpPage(help);
         shell::Dialogs::exec(window);
         return window.SavedCount();
+    };
+    hooks.questionEditor = [&dm, chooser, help](QWidget *owner, const QString &questionId) {
+        authoring::TfrmTedit window(dm, questionId, owner);
+        if (!window.Loaded())
+            return false;
+        window.setPointChooser(chooser);
+        window.setHelpPage(help);
+        shell::Dialogs::exec(window);
+        return window.Saved();
     };
 }
 

@@ -31,7 +31,6 @@ struct ProgramValues
     QString ChapterHintText; // C1_1 of the chapter table's current row
     SqlText PracticeSql;     // the question selection the practice window loads
     QString FirstQuestionId; // a1 of the first question of the practice set
-    QString EditQuestionId;  // a1 of the question handed to the editor
     bool NoteHasContent = false;
     int AttachedPointCount = 0; // knowledge points attached in the picker
     int PickerCaller = 0;       // 1 question entry, 2 question editing

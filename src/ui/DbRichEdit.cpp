@@ -42,6 +42,12 @@ void DbRichEdit::reload()
     load(fieldBytes(m_dataset, m_field));
 }
 
+void DbRichEdit::showValue(const QByteArray &value)
+{
+    bind(nullptr, QString());
+    load(value);
+}
+
 void DbRichEdit::onChanged(bank::Dataset::Change change, int row)
 {
     if (change == bank::Dataset::Change::Row && m_dataset && row != m_dataset->recNo() - 1)

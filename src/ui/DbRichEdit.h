@@ -35,6 +35,9 @@ public:
     QString field() const { return m_field; }
     // Reads the field again, dropping what was not committed.
     void reload();
+    // Unbinds and shows a value that belongs to no dataset (RTF or plain text); value() gives back these bytes
+    // until the text is changed.
+    void showValue(const QByteArray &value);
 
     // The text was changed since it was loaded or last committed.
     bool isModified() const;

@@ -21,8 +21,8 @@ struct WindowOpeners
     std::function<void(QWidget *owner)> settings;
     // The knowledge points of one question; returns false when the question has none to show.
     std::function<bool(QWidget *owner, const QString &questionId)> questionPoints;
-    // The question editor on EditQuestionId; returns true when the question was saved.
-    std::function<bool(QWidget *owner)> questionEditor;
+    // The question editor on one question; returns true when the question was saved.
+    std::function<bool(QWidget *owner, const QString &questionId)> questionEditor;
     // A practice run over the questions of one knowledge point (PracticeSql is set). Once the set is loaded the
     // run is handed to `around`, which runs it (the browser steps aside meanwhile). Returns false when the point
     // has no question.

@@ -1,6 +1,7 @@
 #include "authoring/win/TFrmInPut.h"
 
 #include "authoring/PointPicker.h"
+#include "authoring/win/QuestionFields.h"
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
 #include "platform/Fonts.h"
@@ -15,27 +16,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace authoring {
-
-namespace {
-
-QFrame *textBoard(QWidget *parent, const QString &name, const QString &heading, ui::DbRichEdit *edit)
-{
-    QFrame *board = ui::board(parent, name + QStringLiteral("Board"), name + QStringLiteral("Heading"), heading);
-    edit->setParent(board);
-    board->layout()->addWidget(edit);
-    return board;
-}
-
-} // namespace
 
 TFrmInPut::TFrmInPut(bank::TDM1 &dm, const QString &chapterCode, const QString &chapterName, QWidget *parent)
     : ui::ProgramWindow(QStringLiteral("FrmInPut"), QStringLiteral("试题录入"), QSize(931, 635), QSize(780, 560),
@@ -62,8 +49,8 @@ TFrmInPut::TFrmInPut(bank::TDM1 &dm, const QString &chapterCode, const QString &
     columns->setSpacing(compact ? 6 : 10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(compact ? 4 : 8);
-    texts->addWidget(textBoard(this, QStringLiteral("question"), QStringLiteral("试题内容"), Re1), 3);
-    texts->addWidget(textBoard(this, QStringLiteral("explanation"), QStringLiteral("试题解析"), Re2), 2);
+    texts->addWidget(richTextBoard(this, QStringLiteral("question"), QStringLiteral("试题内容"), Re1), 3);
+    texts->addWidget(richTextBoard(this, QStringLiteral("explanation"), QStringLiteral("试题解析"), Re2), 2);
     columns->addLayout(texts, 1);
     columns->addWidget(buildSide(compact));
     body()->addLayout(columns, 1);
@@ -83,39 +70,16 @@ QWidget *TFrmInPut::buildSide(bool compact)
     side->setFixedWidth(compact ? 220 : 260);
     auto *layout = static_cast<QVBoxLayout *>(side->layout());
 
-    auto *fields = new QGridLayout;
-    fields->setHorizontalSpacing(4);
-    fields->setVerticalSpacing(compact ? 4 : 8);
-    ComboBox1 = new QComboBox(side);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    SE_Num = new QSpinBox(side);
-    SE_Num->setObjectName(QStringLiteral("SE_Num"));
-    SE_Num->setRange(1, 7);
-    Edit1 = new QLineEdit(side);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(100);
-    const QList<QPair<QString, QWidget *>> rows = {{QStringLiteral("题    型："), ComboBox1},
-                                                   {QStringLiteral("待选答案个数："), SE_Num},
-                                                   {QStringLiteral("试题答案："), Edit1}};
-    for (int i = 0; i < rows.size(); ++i) {
-        fields->addWidget(ui::label(side, QString(), rows[i].first), i, 0, Qt::AlignRight);
-        fields->addWidget(rows[i].second, i, 1);
-    }
-    layout->addLayout(fields);
-
-    auto *pointLine = new QHBoxLayout;
-    Label6 = ui::label(side, QStringLiteral("Label6"), QStringLiteral("对应考点："));
-    pointLine->addWidget(Label6);
-    pointLine->addStretch();
-    BtnAddFg = ui::textButton(side, QStringLiteral("BtnAddFg"), QStringLiteral("添加考点"));
-    pointLine->addWidget(BtnAddFg);
-    layout->addSpacing(compact ? 2 : 6);
-    layout->addLayout(pointLine);
-    ListBox1 = new QListWidget(side);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setToolTip(QStringLiteral("点击\u201cDelete\u201d键可以删除考点"));
-    ListBox1->installEventFilter(this);
-    layout->addWidget(ListBox1, 1);
+    m_fields = QuestionFields::build(side, layout,
+                                     {QStringLiteral("题    型："), QStringLiteral("待选答案个数："),
+                                      QStringLiteral("试题答案：")},
+                                     QStringLiteral("Label6"), compact);
+    ComboBox1 = m_fields.ComboBox1;
+    SE_Num = m_fields.SE_Num;
+    Edit1 = m_fields.Edit1;
+    Label6 = m_fields.pointsLabel;
+    BtnAddFg = m_fields.BtnAddFg;
+    ListBox1 = m_fields.ListBox1;
 
     SpeedButton4 = ui::textButton(side, QStringLiteral("SpeedButton4"), QStringLiteral("保存"));
     SpeedButton3 = ui::textButton(side, QStringLiteral("SpeedButton3"), QStringLiteral("清除"));
@@ -133,15 +97,6 @@ QWidget *TFrmInPut::buildSide(bool compact)
     layout->addLayout(buttons);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFrmInPut::ComboBox1Change);
-    // The answer is always upper case, as the letters of the options are.
-    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = Edit1->cursorPosition();
-        Edit1->setText(upper);
-        Edit1->setCursorPosition(cursor);
-    });
     connect(BtnAddFg, &QPushButton::clicked, this, &TFrmInPut::BtnAddFgClick);
     connect(SpeedButton4, &QPushButton::clicked, this, &TFrmInPut::epBtn_SaveClick);
     connect(SpeedButton3, &QPushButton::clicked, this, &TFrmInPut::epBtn_ClearClick);
@@ -172,37 +127,18 @@ void TFrmInPut::loadTypes()
         m_types.clear();
         ui::showError(parentWidget(), e, QStringLiteral("题型没有读出。"));
     }
-    const QSignalBlocker quiet(ComboBox1);
-    ComboBox1->clear();
-    for (const Ttx &type : m_types)
-        ComboBox1->addItem(type.name);
+    m_fields.setTypes(m_types);
 }
 
 void TFrmInPut::ComboBox1Change()
 {
-    const AnswerFields fields =
-        AnswerFieldsForType(ComboBox1->currentText(), {SE_Num->value(), Edit1->text(), false}, AuthoringWindow::Entry);
-    SE_Num->setValue(fields.optionCount);
-    Edit1->setText(fields.answer);
-    SE_Num->setEnabled(!fields.locked);
-    Edit1->setEnabled(!fields.locked);
+    m_fields.followType(AuthoringWindow::Entry);
 }
 
 void TFrmInPut::BtnAddFgClick()
 {
-    if (!m_chooser)
-        return;
-    const Notice refusal = OpenPickerNotice(m_pointIds.size(), AuthoringWindow::Entry);
-    if (!refusal.isEmpty()) {
-        showNotice(refusal);
-        return;
-    }
-    const QStringList all = AddTickedPoints(m_pointIds, m_chooser(this, m_pointIds));
     try {
-        for (qsizetype i = m_pointIds.size(); i < all.size(); ++i) {
-            ListBox1->addItem(PointLabel(m_dm.ADOCn1, all.at(i)));
-            m_pointIds << all.at(i);
-        }
+        showAuthoringNotice(this, ListBox1->attach(m_dm.ADOCn1, this, m_chooser, AuthoringWindow::Entry));
     } catch (const std::exception &e) {
         ui::showError(this, e);
     }
@@ -210,21 +146,7 @@ void TFrmInPut::BtnAddFgClick()
 
 void TFrmInPut::ListBox1KeyDown(int key)
 {
-    const int row = ListBox1->currentRow();
-    if (key != Qt::Key_Delete || row < 0 || !ListBox1->currentItem()->isSelected())
-        return;
-    delete ListBox1->takeItem(row);
-    m_pointIds.removeAt(row);
-}
-
-bool TFrmInPut::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ListBox1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        ListBox1KeyDown(Qt::Key_Delete);
-        return true;
-    }
-    return ui::ProgramWindow::eventFilter(watched, event);
+    ListBox1->keyDown(key);
 }
 
 void TFrmInPut::epBtn_SaveClick()
@@ -245,11 +167,11 @@ void TFrmInPut::epBtn_SaveClick()
         question.typeCode = m_types[std::size_t(type)].code;
         question.typeName = m_types[std::size_t(type)].name;
     }
-    question.points = m_pointIds;
+    question.points = ListBox1->ids();
 
     const EntryResult result = m_session.save(m_dm.ADOCn1, question);
     if (!result.saved) {
-        showNotice(result.notice);
+        showAuthoringNotice(this, result.notice);
         return;
     }
     epBtn_ClearClick();
@@ -261,8 +183,7 @@ void TFrmInPut::epBtn_ClearClick()
     Re1->bind(nullptr, QString());
     Re2->bind(nullptr, QString());
     Edit1->clear();
-    ListBox1->clear();
-    m_pointIds.clear();
+    ListBox1->clearPoints();
     {
         const QSignalBlocker quiet(ComboBox1);
         ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
@@ -282,18 +203,6 @@ void TFrmInPut::epBtn_helpClick()
 {
     if (m_help)
         m_help(this);
-}
-
-void TFrmInPut::showNotice(const Notice &notice)
-{
-    // The notices break their lines the Windows way.
-    QString text = notice.text;
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    shell::Dialogs::message(this,
-                            notice.icon == Notice::Icon::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                            QStringLiteral("提示"), text);
-    if (QWidget *focus = notice.focus.isEmpty() ? nullptr : findChild<QWidget *>(notice.focus))
-        focus->setFocus();
 }
 
 } // namespace authoring

@@ -2,6 +2,8 @@
 
 #include "authoring/QuestionEntry.h"
 #include "authoring/QuestionTypes.h"
+#include "authoring/win/PointListBox.h"
+#include "authoring/win/QuestionFields.h"
 
 #include "ui/ProgramWindow.h"
 
@@ -13,7 +15,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QSpinBox;
 
@@ -37,7 +38,7 @@ class TFrmInPut : public ui::ProgramWindow
 public:
     // Chooses knowledge points for the question: given the ids attached so far, returns the ids ticked (an empty
     // list when the candidate cancelled).
-    using PointChooser = std::function<QStringList(QWidget *owner, const QStringList &attached)>;
+    using PointChooser = PointListBox::Chooser;
     // Shows the usage instructions for entering a question.
     using HelpPage = std::function<void(QWidget *owner)>;
 
@@ -50,7 +51,7 @@ public:
     int SavedCount() const { return m_session.SavedCount; }
     const QString ChapterCode;
     // The ids behind the lines of ListBox1, index for index.
-    const QStringList &ListBox2() const { return m_pointIds; }
+    const QStringList &ListBox2() const { return ListBox1->ids(); }
 
     void ComboBox1Change();
     void BtnAddFgClick();
@@ -67,7 +68,7 @@ public:
     QSpinBox *SE_Num;
     QLineEdit *Edit1;
     QLabel *Label6;
-    QListWidget *ListBox1;
+    PointListBox *ListBox1;
     QPushButton *BtnAddFg;
     QPushButton *SpeedButton4; // save
     QPushButton *SpeedButton3; // clear
@@ -75,18 +76,14 @@ public:
     QPushButton *SpeedButton2; // usage help
     QPushButton *SpeedButton7; // close
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *buildSide(bool compact);
     void loadTypes();
-    void showNotice(const Notice &notice);
 
     bank::TDM1 &m_dm;
     EntrySession m_session;
+    QuestionFields m_fields;
     std::vector<Ttx> m_types;
-    QStringList m_pointIds;
     PointChooser m_chooser;
     HelpPage m_help;
 };

@@ -478,11 +478,41 @@ void TFrmLxxt::epEfTrBtn11Click()
 {
     if (questions().isEmpty() || !ui::openers().questionEditor)
         return;
-    bank::pv().EditQuestionId = questions().text(QStringLiteral("a1"));
-    // The gauge stands still while the question is being edited and goes on from where it stopped.
+    ui::QuestionView &v = *m_view;
+    // The answer timer stands still while the question is being edited and goes on from where the gauge stood;
+    // once the time has run out it stays stopped.
+    const bool timing = Timer1.isActive();
     Timer1.stop();
-    ui::openers().questionEditor(this);
-    Timer1.start();
+    const bank::AnswerPage padPage = v.Notebook1->page();
+    const QString padAnswer = v.Notebook1->answerText();
+    if (ui::openers().questionEditor(this, questions().text(QStringLiteral("a1"))))
+        showEditedQuestion(padPage, padAnswer);
+    if (timing)
+        Timer1.start();
+}
+
+void TFrmLxxt::showEditedQuestion(bank::AnswerPage padPage, const QString &padAnswer)
+{
+    ui::QuestionView &v = *m_view;
+    bank::Dataset &q = questions();
+    try {
+        ShowEditedQuestion(m_dm.ADOCn1, q);
+    } catch (const std::exception &e) {
+        ui::showError(this, e);
+    }
+    const bank::AnswerPage page = bank::AnswerPageOfType(q.intValue(QStringLiteral("a13")));
+    v.Notebook1->setPage(page);
+    if (v.Panel1->ShowQuestionText(m_dm, q.text(QStringLiteral("a1"))) == ui::QuestionTextPanes::TextResult::Failed)
+        ui::ShowDlg(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2, QStringLiteral("NO"));
+    PrepareAnswerControls(page);
+    // What the candidate had pressed and not yet recorded stays pressed, as far as the pad still offers it.
+    if (page == padPage && !padAnswer.isEmpty())
+        v.Notebook1->prepare(q.intValue(QStringLiteral("a2_1")), padAnswer);
+    if (v.Panel1->Panel2->isOpen())
+        v.Panel1->Panel2->setAnswers(v.Notebook1->answerText(), q.text(QStringLiteral("a2")));
+    if (m_pager.inGroup(CurrentRecNo))
+        setNumberButtonState(m_pager.buttonOf(CurrentRecNo), CurrentRecNo);
+    showStatusLines();
 }
 
 void TFrmLxxt::desktopClick()
