@@ -10,6 +10,10 @@ PointListBox::PointListBox(QWidget *parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("ListBox1"));
     setToolTip(QStringLiteral("点击\u201cDelete\u201d键可以删除考点"));
+    // A point's title is often longer than the list is wide: its line wraps rather than hiding the end.
+    setWordWrap(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlternatingRowColors(true);
 }
 
 void PointListBox::setPoints(const QStringList &ids, const QStringList &labels)
