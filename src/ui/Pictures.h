@@ -12,6 +12,9 @@ void setPictureFolder(const QString &folder);
 QString pictureFolder();
 QString picturePath(const QString &name);
 QPixmap picture(const QString &name);
+// The pictures are part of the installation: without them no question can be shown. Says so ("无法提取资源文件！")
+// and ends the program; nothing else is shown on the way out.
+void EndForMissingPictures();
 
 // The toolkit's colour numbers are blue x 65536 + green x 256 + red; only the low 24 bits are a colour.
 constexpr QRgb rgbFromBgr(quint32 bgr)

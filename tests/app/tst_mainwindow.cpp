@@ -12,8 +12,10 @@
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Log.h"
+#include "ui/ProgramWindow.h"
 #include "ui/WindowOpeners.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -72,29 +74,41 @@ private slots:
         shell::Desktop::setScreen(QSize());
         shell::Dialogs::clearQueue();
         shell::Dialogs::clearLog();
+        shell::Dialogs::clearEnding(); // the test folder has no pictures: a mock exam ends the program
     }
 
     void screenModes_data()
     {
         QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("panel");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("800x600") << QSize(800, 600) << "800" << QSize(800, 600);
-        QTest::newRow("1024x600: the height decides") << QSize(1024, 600) << "800" << QSize(800, 600);
-        QTest::newRow("1280x1024") << QSize(1280, 1024) << "1024" << QSize(1024, 768);
+        QTest::newRow("800x600") << QSize(800, 600) << 0 << "800" << QSize(800, 600);
+        QTest::newRow("1024x600: the height decides") << QSize(1024, 600) << 0 << "800" << QSize(800, 600);
+        QTest::newRow("1024x768 with a panel") << QSize(1024, 768) << 30 << "1024" << QSize(1024, 768);
+        QTest::newRow("1280x720 with a panel: the exam would not fit")
+            << QSize(1280, 720) << 30 << "800" << QSize(800, 600);
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << 0 << "1024" << QSize(1024, 768);
     }
 
     void screenModes()
     {
         QFETCH(QSize, screen);
+        QFETCH(int, panel);
         QFETCH(QString, mode);
         QFETCH(QSize, size);
         Folder folder;
-        shell::Desktop::setScreen(screen);
+        shell::Desktop::setScreen(screen, 96, panel);
         auto program = StartProgram(folder.bank.appPath());
         QVERIFY(program);
         QCOMPARE(pv().ScreenMode, mode);
         QCOMPARE(program->start->size(), size);
+        // The windows stand in the middle of the part the panels leave free.
+        ui::ProgramWindow window(QStringLiteral("probe"), QStringLiteral("probe"), QSize(944, 623), QSize(780, 490));
+        window.show();
+        const QRect area = shell::Desktop::availableGeometry();
+        QVERIFY(area.contains(window.frameGeometry()));
+        QVERIFY((window.frameGeometry().center() - area.center()).manhattanLength() <= 2);
     }
 
     void startUpFailures_data()
@@ -458,6 +472,25 @@ private slots:
         QFile log(shell::Log::filePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("The line under the menu")), 1);
+    }
+
+    // Answers given while the menu was covered show as soon as it is active again.
+    void theStatusLineFollowsTheDayWhenTheMenuIsBack()
+    {
+        Folder folder;
+        auto program = StartProgram(folder.bank.appPath());
+        program->start->show();
+        QApplication::setActiveWindow(program->start.get());
+        auto *status = program->start->findChild<QLabel *>(QStringLiteral("menuStatus"));
+        QVERIFY(status->text().endsWith(QStringLiteral("今日已做 0 道题")));
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        program->dm->RecordDayAnswer(1, 0, 0);
+        program->dm->RecordDayAnswer(1, 0, 0);
+        QVERIFY(status->text().endsWith(QStringLiteral("今日已做 0 道题")));
+        QApplication::setActiveWindow(program->start.get());
+        QVERIFY2(status->text().endsWith(QStringLiteral("今日已做 2 道题")), qPrintable(status->text()));
     }
 
     void theStatusLineReadsAgainOnceThePlanIsBack()

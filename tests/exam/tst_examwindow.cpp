@@ -1,5 +1,6 @@
 #include "app/Program.h"
 #include "app/TFrmStart.h"
+#include "app/WindowHooks.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Dataset.h"
@@ -18,6 +19,8 @@
 #include "exam/win/TFrmExam.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
+#include "practice/PracticeSelection.h"
+#include "practice/win/TFrmkmmc.h"
 #include "ui/AnswerPad.h"
 #include "ui/AnswerPanel.h"
 #include "ui/ButtonBoards.h"
@@ -393,6 +396,39 @@ private slots:
         QCOMPARE(exam.sql(QStringLiteral("SELECT E2_1 FROM %1 WHERE A1='Q1'")), QStringLiteral("A"));
     }
 
+    // Time runs out while the notes of question 2 are open: the note goes to question 2 when the window closes,
+    // and the paper is graded after that.
+    void aTimeOutWaitsForTheNotesWindow()
+    {
+        Exam exam;
+        giveTexts(exam.bank);
+        exam.bank.openDirect()->exec(QStringLiteral("UPDATE tab_plan SET LeastMark=0"));
+        QVERIFY(exam.start());
+        app::InstallWindowHooks(*exam.dm);
+        exam.press(2);
+        const QString second = exam.dm->Cn1Query_exam.text(QStringLiteral("A1"));
+        QString modeWhileOpen;
+        shell::Dialogs::queue([&](QDialog &notes) {
+            auto *memo = notes.findChild<QPlainTextEdit *>(QStringLiteral("DBMemo1"));
+            memo->insertPlainText(QStringLiteral("第二题的笔记"));
+            exam.tick(7200);
+            exam.tick(5);
+            modeWhileOpen = exam.window->examMode() == ExamMode::New ? QStringLiteral("answering") : QString();
+            notes.findChild<QPushButton *>(QStringLiteral("epEfTrBtn1"))->click();
+            return notes.result();
+        });
+        exam.view().epEfTrBtn5->click();
+        QCOMPARE(modeWhileOpen, QStringLiteral("answering"));
+        QVERIFY(shell::Dialogs::log().isEmpty());
+        shell::Dialogs::queueButton(QMessageBox::Ok);
+        exam.tick(1);
+        app::RemoveWindowHooks();
+        QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("提示|很遗憾，考试时间到了！")});
+        QCOMPARE(exam.window->examMode(), ExamMode::Old);
+        QCOMPARE(exam.sql(QStringLiteral("SELECT group_concat(A1||':'||A14) FROM %1 WHERE A14<>''")),
+                 second + QStringLiteral(":第二题的笔记"));
+    }
+
     void aFailedGradingShowsTheWindowAgain()
     {
         Exam exam;
@@ -497,6 +533,38 @@ private slots:
                      .toInt(),
                  0);
         QCOMPARE(pv().SubjectNo, subject);
+    }
+
+    // Without the pictures neither an exam nor a practice run can show a question: the message, then the program
+    // ends and nothing else is shown.
+    void missingPicturesEndTheProgram()
+    {
+        TestBank bank;
+        giveTexts(bank);
+        bank::TDM1 dm(bank.appPath());
+        QTemporaryDir empty;
+        ui::setPictureFolder(empty.path());
+        const auto restore = qScopeGuard([] {
+            ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
+            shell::Dialogs::clearEnding();
+        });
+        const QStringList message{QStringLiteral("错误|无法提取资源文件！")};
+        shell::Dialogs::queueResult(1);
+        mnks(dm, 1, QStringLiteral("科目"), nullptr);
+        QCOMPARE(shell::Dialogs::log(), message);
+        QVERIFY(shell::Dialogs::ending());
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_cj")).toInt(), 0);
+
+        shell::Dialogs::clearEnding();
+        shell::Dialogs::clearLog();
+        practice::TFrmkmmc browser(dm);
+        browser.show();
+        QVERIFY(dm.Cn1Table_kmmc.locate(QStringLiteral("C1"), QStringLiteral("010101")));
+        browser.DBGrid1->selectRow(dm.Cn1Table_kmmc.recNo() - 1);
+        shell::Dialogs::queueResult(1);
+        browser.epEfButton1Click(practice::PracticeMode::New);
+        QCOMPARE(shell::Dialogs::log(), message);
+        QVERIFY(shell::Dialogs::ending());
     }
 
     void theProgressBelongsToTheExamWindow()

@@ -303,6 +303,51 @@ private slots:
         run.window->close();
     }
 
+    // Each type has its answer time; a type the settings do not list has one minute, and a time of 0 none.
+    void answerTimePerType_data()
+    {
+        QTest::addColumn<QList<int>>("ticks"); // for types 61 and 65
+        QTest::addColumn<int>("interval");     // 0: no timer
+        QTest::newRow("set") << QList<int>{900, 1200} << 900;
+        QTest::newRow("zero") << QList<int>{0, 1200} << 0;
+        QTest::newRow("type not listed") << QList<int>{} << 600;
+    }
+
+    void answerTimePerType()
+    {
+        QFETCH(QList<int>, ticks);
+        QFETCH(int, interval);
+        pv().AnswerTicks = ticks;
+        pv().AnswerTypeCodes = ticks.isEmpty() ? QList<int>{} : QList<int>{61, 65};
+        Run run;
+        QVERIFY(run.start());
+        QCOMPARE(run.dm->Cn1Query_tm.intValue(QStringLiteral("a13")), 61);
+        QCOMPARE(run.window->Timer1.isActive(), interval > 0);
+        if (interval > 0)
+            QCOMPARE(run.window->Timer1.interval(), interval);
+        run.window->close();
+    }
+
+    // The answer time stands still while a message of the run is open: the message stays as it was.
+    void theAnswerTimerWaitsForAMessage()
+    {
+        Run run;
+        QVERIFY(run.start());
+        ui::TimeGauge &gauge = *run.view().epIndiGauge1;
+        int progressInside = -1;
+        shell::Dialogs::queue([&](QDialog &) {
+            for (int i = 0; i < 200; ++i)
+                run.window->Timer1Timer();
+            progressInside = gauge.progress();
+            return 1;
+        });
+        run.view().epEfTrBtn3->click(); // 完成 with nothing pressed
+        QCOMPARE(progressInside, 0);
+        QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("提示|请先做出答案！")});
+        QVERIFY(run.window->Timer1.isActive());
+        run.window->close();
+    }
+
     // Cancelling a voiding gives the question back its state: the bank's own 0, a question the candidate wrote 2.
     void voidingAndCancelling()
     {

@@ -6,6 +6,7 @@
 #include "exam/PaperStore.h"
 #include "exam/win/TFrmExam.h"
 #include "platform/shell/Dialogs.h"
+#include "ui/Pictures.h"
 #include "ui/TFrmDlg.h"
 #include "ui/TFrmProgress.h"
 
@@ -60,7 +61,7 @@ void mnks(bank::TDM1 &dm, int subject, const QString &subjectTitle, QWidget *own
     dm.SelectTypeTable(subject);
     auto window = std::make_unique<TFrmExam>(dm, owner);
     if (!window->picturesLoaded()) {
-        showError(QStringLiteral("无法提取资源文件！"));
+        ui::EndForMissingPictures();
         return;
     }
     QString registered;
@@ -95,10 +96,17 @@ void mnks(bank::TDM1 &dm, int subject, const QString &subjectTitle, QWidget *own
 void ReviewPaper(bank::TDM1 &dm, const QString &table, const QString &title, double score, const QString &timeUsed,
                  QWidget *owner)
 {
-    dm.SelectTypeTable(bank::pv().subject());
+    // The headings are those of the paper's own subject, whichever subject was opened last.
+    int subject = 0;
+    try {
+        subject = PaperSubject(dm.ADOCn1, table);
+    } catch (const std::exception &e) {
+        qWarning("exam review: %s", e.what());
+    }
+    dm.SelectTypeTable(subject > 0 ? subject : bank::pv().subject());
     auto window = std::make_unique<TFrmExam>(dm, owner);
     if (!window->picturesLoaded()) {
-        showError(QStringLiteral("无法提取资源文件！"));
+        ui::EndForMissingPictures();
         return;
     }
     bool opened = false;

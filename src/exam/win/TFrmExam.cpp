@@ -12,6 +12,7 @@
 #include "exam/PaperStore.h"
 #include "exam/win/ExamView.h"
 #include "exam/win/PauseCover.h"
+#include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
 #include "practice/QuestionStatus.h"
@@ -167,8 +168,7 @@ void TFrmExam::FormShow()
         m_firstShow = false;
         v.suiPanel1->suiPanel1Pop();
         v.epEfTrBtn9->setVisible(true);
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - rect().center());
+        shell::Desktop::centre(this);
     }
     v.epLabel2->setText(PaperTitle);
     v.Panel1->collapseLower();
@@ -404,8 +404,15 @@ void TFrmExam::KZTimeCounter1Timer()
         return;
     }
     // A tick that comes late still ends the exam; a duration of 0 sets no limit.
-    if (limit > 0 && seconds >= limit)
-        timeOut();
+    if (limit <= 0 || seconds < limit)
+        return;
+    // A window opened over the exam (notes, settings, a message) belongs to the question it was opened for: the
+    // paper is graded once it is closed, the clock standing at the limit meanwhile.
+    if (shell::Dialogs::isCovered(this)) {
+        m_view->epLb_time1->setText(bank::ClockTimeText(limit));
+        return;
+    }
+    timeOut();
 }
 
 bool TFrmExam::stopForSubmission(QString *elapsed, int *unanswered)

@@ -1,12 +1,17 @@
 #include "platform/shell/Dialogs.h"
 
+#include "platform/shell/Desktop.h"
+
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
+#include <vector>
 
 namespace shell {
 
@@ -35,6 +40,23 @@ std::optional<QString> takeQueuedFileName()
     return name;
 }
 
+// The dialogs in their modal runs, oldest first.
+std::vector<const QDialog *> &running()
+{
+    static std::vector<const QDialog *> stack;
+    return stack;
+}
+
+class Running
+{
+public:
+    explicit Running(const QDialog &dialog) { running().push_back(&dialog); }
+    ~Running() { running().pop_back(); }
+    Q_DISABLE_COPY_MOVE(Running)
+};
+
+bool g_ending = false;
+
 QStringList &messageLog()
 {
     static QStringList log;
@@ -45,12 +67,40 @@ QStringList &messageLog()
 
 int Dialogs::exec(QDialog &dialog)
 {
+    if (g_ending)
+        return QDialog::Rejected;
+    const Running run(dialog);
     if (!pending().empty() && !pending().front().isFile) {
         const Responder responder = std::move(pending().front().responder);
         pending().pop_front();
         return responder(dialog);
     }
     return dialog.exec();
+}
+
+void Dialogs::endProgram(int code)
+{
+    g_ending = true;
+    for (const QDialog *dialog : running())
+        const_cast<QDialog *>(dialog)->reject();
+    QCoreApplication::exit(code);
+}
+
+bool Dialogs::ending()
+{
+    return g_ending;
+}
+
+void Dialogs::clearEnding()
+{
+    g_ending = false;
+}
+
+bool Dialogs::isCovered(const QWidget *window)
+{
+    const std::vector<const QDialog *> &stack = running();
+    const auto own = std::find(stack.begin(), stack.end(), window);
+    return own == stack.end() ? !stack.empty() : own + 1 != stack.end();
 }
 
 QMessageBox::StandardButton Dialogs::message(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
@@ -62,18 +112,37 @@ QMessageBox::StandardButton Dialogs::message(QWidget *parent, QMessageBox::Icon 
     return static_cast<QMessageBox::StandardButton>(result);
 }
 
+namespace {
+
+// Qt's file dialog, sized so that its columns (name, size, kind, date) show whole within the free part of the
+// screen, and run like every other dialog.
+QString runFileDialog(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                      QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QRect area = Desktop::availableGeometry();
+    dialog.resize(std::min(760, area.width() - 40), std::min(480, area.height() - 60));
+    if (Dialogs::exec(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
 QString Dialogs::openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     if (const auto queued = takeQueuedFileName())
         return *queued;
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptOpen);
 }
 
 QString Dialogs::saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     if (const auto queued = takeQueuedFileName())
         return *queued;
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave);
 }
 
 void Dialogs::queue(Responder responder)
@@ -129,6 +198,8 @@ void Dialogs::clearLog()
 
 void Dialogs::record(const QString &caption, const QString &text)
 {
+    if (g_ending)
+        return; // nothing is shown on the way out
     messageLog() << caption + QLatin1Char('|') + text;
 }
 

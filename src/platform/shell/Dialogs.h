@@ -22,6 +22,16 @@ public:
     // Runs a dialog modally, or hands it to the next queued responder.
     static int exec(QDialog &dialog);
 
+    // A modal window or message run through here lies over `window`: opened after it while it runs modally, or
+    // at all while it does not run through here. Timers of a window wait while it is covered, so that nothing
+    // changes under a child window or rewrites an open message.
+    static bool isCovered(const QWidget *window);
+
+    // Ends the program with `code`: every modal run returns, and no window or message opens any more on the way
+    // out (each returns QDialog::Rejected at once).
+    static void endProgram(int code);
+    static bool ending();
+
     // The system message box with the program's captions and standard buttons (shown in Chinese).
     static QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
                                                const QString &text,
@@ -43,6 +53,7 @@ public:
     static QStringList log();
     static void clearLog();
     static void record(const QString &caption, const QString &text);
+    static void clearEnding();
 };
 
 } // namespace shell

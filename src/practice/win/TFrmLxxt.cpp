@@ -4,6 +4,7 @@
 #include "bank/ProgramValues.h"
 #include "bank/StudyText.h"
 #include "bank/TDM1.h"
+#include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"
 #include "practice/AnswerRecorder.h"
@@ -17,6 +18,7 @@
 #include "ui/DbRichView.h"
 #include "ui/ErrorText.h"
 #include "ui/PictureButton.h"
+#include "ui/Pictures.h"
 #include "ui/QuestionTextPanes.h"
 #include "ui/QuestionView.h"
 #include "ui/Style.h"
@@ -136,9 +138,7 @@ bool TFrmLxxt::LoadQuestionSet()
         return false;
     ui::QuestionView &v = *m_view;
     if (!v.picturesLoaded()) {
-        // The pictures are part of the installation; without them the program cannot show a question.
-        ui::ShowDlg(QStringLiteral("错误"), QStringLiteral("无法提取资源文件！"), 1, 2, QStringLiteral("NO"));
-        QCoreApplication::exit(1);
+        ui::EndForMissingPictures();
         return false;
     }
     v.fcBG_tx->clear();
@@ -527,12 +527,21 @@ void TFrmLxxt::restartAnswerTimer()
 {
     ui::QuestionView &v = *m_view;
     v.epIndiGauge1->setProgress(0);
-    Timer1.setInterval(bank::pv().answerTicksOf(questions().intValue(QStringLiteral("a13"))));
+    // A type without an answer time has no answer timer.
+    const int tick = bank::pv().answerTicksOf(questions().intValue(QStringLiteral("a13")));
+    if (tick <= 0) {
+        Timer1.stop();
+        return;
+    }
+    Timer1.setInterval(tick);
     Timer1.start();
 }
 
 void TFrmLxxt::Timer1Timer()
 {
+    // The answer time stands still while a window or message is open over the run.
+    if (shell::Dialogs::isCovered(this))
+        return;
     ui::TimeGauge *gauge = m_view->epIndiGauge1;
     if (gauge->progress() < ui::TimeGauge::MaxSteps)
         gauge->setProgress(gauge->progress() + 1);
