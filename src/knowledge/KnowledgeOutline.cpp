@@ -97,9 +97,7 @@ bool FilterKeyPoints(bank::Dataset &points, bool showAll, int keyMin)
 
 QString PointItemText(const QString &title, qint64 questions)
 {
-    QString item = title;
-    while (!item.isEmpty() && item.back().isSpace())
-        item.chop(1);
+    QString item = PointTitleText(title);
     if (questions > 0)
         item += QStringLiteral("(%1)").arg(questions);
     return item;
@@ -121,18 +119,12 @@ QString PointStatisticsText(qint64 q, qint64 q1, qint64 q2, qint64 q4)
         .arg(q4);
 }
 
-QString PointTitleOfItem(const QString &item)
+QString PointTitleText(const QString &title)
 {
-    const qsizetype bracket = item.indexOf(QLatin1Char('('));
-    return bracket < 0 ? item : item.left(bracket);
-}
-
-QString PointIdByTitle(bank::TDM1 &dm, const QString &title, const QString &groupId)
-{
-    return dm.ADOCn1
-        .scalar(QStringLiteral("SELECT ftid FROM tab_rule WHERE rtrim(sn)=? AND id=? ORDER BY rowid LIMIT 1"),
-                {title, groupId.trimmed()})
-        .toString();
+    QString text = title;
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
 }
 
 std::optional<QStringList> QuestionPointIds(bank::TDM1 &dm, const QString &questionId)

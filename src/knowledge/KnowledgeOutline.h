@@ -49,10 +49,8 @@ QString PointItemText(const QString &title, qint64 questions);
 QString PointStatisticsText(qint64 q, qint64 q1, qint64 q2, qint64 q4);
 QString readingHint();
 
-// The title of a list item, without its count suffix.
-QString PointTitleOfItem(const QString &item);
-// The id of the point of a group with a title (trailing blanks of stored titles ignored); empty when none.
-QString PointIdByTitle(bank::TDM1 &dm, const QString &title, const QString &groupId);
+// A point's stored title as it is shown: without trailing blanks.
+QString PointTitleText(const QString &title);
 
 // The knowledge points a question names in k3..k12, empty fields skipped, in field order. Nothing when the
 // question is not in the bank.

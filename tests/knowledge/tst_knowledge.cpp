@@ -96,7 +96,6 @@ private slots:
     {
         QCOMPARE(PointItemText(QStringLiteral("标题  "), 12), QStringLiteral("标题(12)"));
         QCOMPARE(PointItemText(QStringLiteral("标题  "), 0), QStringLiteral("标题"));
-        QCOMPARE(PointTitleOfItem(QStringLiteral("标题(12)")), QStringLiteral("标题"));
         QCOMPARE(padCounter(7), QStringLiteral("        7"));
         QCOMPARE(padCounter(QStringLiteral("1234567890")), QStringLiteral("1234567890"));
         QCOMPARE(PointStatisticsText(3, 1, 4, 2),
@@ -172,11 +171,12 @@ private slots:
     {
         TestBank bank;
         addPoints(bank);
-        // A question linked only through k7, a voided one, and one whose title has a quote character.
+        // A question linked only through k7, a voided one; the two points of the group share a title with a
+        // bracket and a quote character.
         bank.openDirect()->execScript(QStringLiteral(R"SQL(
 INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,k3,k7,f1) VALUES ('K7','A',4,'010101',61,'02010100001','01010100002',0);
 UPDATE tab_answ SET f1=1 WHERE a1='Q1';
-UPDATE tab_rule SET sn='责任制''考核' WHERE ftid='01010100002';
+UPDATE tab_rule SET sn='责任制(考核)''s' WHERE ftid IN ('01010100001','01010100002');
 )SQL"));
         bank::TDM1 dm(bank.appPath());
         app::InstallWindowHooks(dm);
@@ -186,8 +186,11 @@ UPDATE tab_rule SET sn='责任制''考核' WHERE ftid='01010100002';
         browser.m_grid->selectRow(row);
         browser.m_btnSelectClick();
         TfrmLawDetail &detail = *browser.detail();
-        detail.m_LBmenu->setCurrentRow(1);
-        QCOMPARE(detail.m_LBmenu->currentItem()->text(), QStringLiteral("责任制'考核(2)"));
+        const QList<QListWidgetItem *> withTwo = detail.m_LBmenu->findItems(QStringLiteral("(2)"), Qt::MatchEndsWith);
+        QCOMPARE(withTwo.size(), 1);
+        const int second = detail.m_LBmenu->row(withTwo.first());
+        detail.m_LBmenu->setCurrentRow(second);
+        QCOMPARE(detail.m_LBmenu->currentItem()->text(), QStringLiteral("责任制(考核)'s(2)"));
         QStringList practised;
         bool browserHidden = false;
         shell::Dialogs::queue([&](QDialog &dialog) {
@@ -203,10 +206,10 @@ UPDATE tab_rule SET sn='责任制''考核' WHERE ftid='01010100002';
             return 0;
         });
         browser.m_btnQuestionClick();
-        QCOMPARE(practised, QStringList({"责任制'考核", "Q1", "K7"}));
+        QCOMPARE(practised, QStringList({"责任制(考核)'s", "Q1", "K7"}));
         QVERIFY(browserHidden);
         QVERIFY(browser.isVisible());
-        QCOMPARE(detail.m_LBmenu->currentRow(), 1);
+        QCOMPARE(detail.m_LBmenu->currentRow(), second);
         QCOMPARE(detail.m_pNote->text(), PointStatisticsText(2, 1, 1, 0));
 
         // A point whose questions are gone: the message, no window.

@@ -87,13 +87,10 @@ void TfrmLawDetail::m_lBmenuClick()
         const QSignalBlocker quiet(m_LBmenu);
         m_LBmenu->setCurrentRow(0);
     }
-    QString text = m_LBmenu->currentItem()->text();
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
     if (!m_points.active())
         return;
     m_points.setRecNo(m_LBmenu->currentRow() + 1);
-    if (!text.contains(QLatin1Char('('))) {
+    if (m_points.value(QStringLiteral("q")).toLongLong() <= 0) {
         m_pNote->setText(readingHint());
         if (m_practice)
             m_practice->setEnabled(false);

@@ -252,8 +252,14 @@ void TfrmLawsFaGui::m_btnQuestionClick()
 {
     if (!m_detail || !m_detail->m_LBmenu->currentItem())
         return;
-    const QString pointName = PointTitleOfItem(m_detail->m_LBmenu->currentItem()->text());
-    const QString pointId = PointIdByTitle(m_dm, pointName, currentId());
+    // The point is the list's current row of the points dataset: a title may hold brackets, and two points may
+    // share one title.
+    bank::Dataset &shown = m_dm.m_queryDetail;
+    if (!shown.active() || m_detail->m_LBmenu->currentRow() >= shown.recordCount())
+        return;
+    shown.setRecNo(m_detail->m_LBmenu->currentRow() + 1);
+    const QString pointId = shown.text(QStringLiteral("ftid"));
+    const QString pointName = PointTitleText(shown.text(QStringLiteral("sn")));
     bank::pv().PracticeSql = practice::PointPracticeSql(pointId);
     bool loaded = false;
     const auto refresh = [this] {
