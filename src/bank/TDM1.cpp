@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -231,6 +232,22 @@ void showValues(Dataset &dataset, const QStringList &fields, const QVariantList 
     dataset.showStored(fields, values);
 }
 
+// The day's study time as the log row holds it. A time that is not one (written by hand or by another program)
+// counts as none, so that the run's time is kept from now on; it is reported once.
+qint64 storedDayTime(const QString &text)
+{
+    try {
+        return TimeTextToSeconds(text);
+    } catch (const ConversionError &) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            qWarning("study log: today's time \"%s\" is no time; counted from zero", qPrintable(text));
+        }
+        return 0;
+    }
+}
+
 // A transaction of its own when the caller has none, so that an update and the read of its result are not
 // separated by another program's write.
 void beginUnlessInTransaction(std::optional<Transaction> &tx, Database &db)
@@ -415,7 +432,7 @@ void TDM1::CloseStudyDay(const QString &elapsed)
     if (rz.locate(QStringLiteral("A1"), Clock::todayText())) {
         const QString percent =
             AccuracyText(CounterValue(rz.value(QStringLiteral("A2"))), CounterValue(rz.value(QStringLiteral("A3"))));
-        const qint64 total = TimeTextToSeconds(rz.text(QStringLiteral("D1"))) + elapsedSeconds;
+        const qint64 total = storedDayTime(rz.text(QStringLiteral("D1"))) + elapsedSeconds;
         rz.edit();
         rz.setValue(QStringLiteral("A4"), percent);
         rz.setValue(QStringLiteral("D1"), LogTimeText(total));
@@ -474,20 +491,24 @@ void TDM1::DropPaper(const QString &name)
     }
 }
 
-int TDM1::PaperTotal()
+int TDM1::PaperTotal(int subject)
 {
-    Dataset &tx = Cn1Table_tx;
-    if (!tx.active())
-        tx.open();
     // Marks may be fractional (half a mark per question). The total is taken down to a whole number once, at the
     // end: it bounds the keep threshold and the pass mark, which must stay reachable (92.5 gives 92, never 93).
-    double total = 0;
-    for (int rec = 1; rec <= tx.recordCount(); ++rec) {
-        tx.setRecNo(rec);
-        total += tx.value(QStringLiteral("B2")).toDouble() * tx.value(QStringLiteral("B3")).toDouble();
-    }
     // The small allowance keeps a sum like 3 x 0.1 from falling just short of its whole number.
+    const QString table = QStringLiteral("tab_tx") + QString::number(std::clamp(subject, 1, 5));
+    if (!ADOCn1.tableExists(table))
+        return 0;
+    const double total = ADOCn1.scalar(QStringLiteral("SELECT total(B2 * B3) FROM %1").arg(table)).toDouble();
     return int(std::floor(total + 1e-9));
+}
+
+int TDM1::LargestPaperTotal()
+{
+    int largest = 0;
+    for (int subject = 1; subject <= 5; ++subject)
+        largest = std::max(largest, PaperTotal(subject));
+    return largest;
 }
 
 void TDM1::AllowZeroLength(const QString &name)

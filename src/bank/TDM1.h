@@ -110,7 +110,10 @@ public:
     void Cn1DS_kmmcDataChange();
 
     void DropPaper(const QString &name);
-    int PaperTotal();
+    // The total marks of a paper of a subject (1..5): the sum of B2 x B3 of its type table, down to a whole number.
+    int PaperTotal(int subject);
+    // The largest of the subjects' paper totals.
+    int LargestPaperTotal();
     void AllowZeroLength(const QString &name);
 
 signals:

@@ -2,23 +2,43 @@
 
 #include "bank/Database.h"
 #include "bank/TDM1.h"
+#include "exam/PaperStore.h"
+
+#include <QHash>
 
 #include <cmath>
+#include <vector>
 
 namespace exam {
 
-HistoryCounters ReadHistoryCounters(bank::TDM1 &dm, int paperTotal)
+HistoryCounters ReadHistoryCounters(bank::TDM1 &dm, int fallbackSubject)
 {
     HistoryCounters counters;
-    bank::Statement stmt(dm.ADOCn1, QStringLiteral("SELECT count(*), count(CASE WHEN A6 >= ? THEN 1 END), avg(A6) "
-                                                   "FROM tab_cj"));
-    stmt.bind(1, PassMark(paperTotal));
-    if (stmt.step()) {
-        counters.exams = stmt.value(0).toInt();
-        counters.passes = stmt.value(1).toInt();
-        const QVariant average = stmt.value(2);
-        counters.average = average.isNull() ? 0 : int(std::lround(average.toDouble()));
+    double sum = 0;
+    int scored = 0;
+    QHash<int, int> passMarks; // by subject
+    bank::Statement papers(dm.ADOCn1, QStringLiteral("SELECT A1, A6 FROM tab_cj"));
+    std::vector<std::pair<QString, QVariant>> rows;
+    while (papers.step())
+        rows.emplace_back(papers.value(0).toString(), papers.value(1));
+    papers.reset();
+    for (const auto &[table, score] : rows) {
+        ++counters.exams;
+        if (score.isNull() || score.toString().isEmpty())
+            continue;
+        const double value = score.toDouble();
+        sum += value;
+        ++scored;
+        int subject = PaperSubject(dm.ADOCn1, table);
+        if (subject == 0)
+            subject = fallbackSubject;
+        const auto mark = passMarks.constFind(subject);
+        const int passMark =
+            mark != passMarks.constEnd() ? *mark : *passMarks.insert(subject, PassMark(dm.PaperTotal(subject)));
+        if (value >= passMark)
+            ++counters.passes;
     }
+    counters.average = scored == 0 ? 0 : int(std::lround(sum / scored));
     return counters;
 }
 

@@ -97,6 +97,17 @@ void DropPaperTable(bank::Database &db, const QString &table)
     db.exec(QStringLiteral("DROP TABLE ") + bank::quoteIdentifier(table));
 }
 
+int PaperSubject(bank::Database &db, const QString &table)
+{
+    if (!isPaperTableName(table) || !db.tableExists(table))
+        return 0;
+    const int subject =
+        db.scalar(QStringLiteral("SELECT CAST(substr(A10, 1, 2) AS INTEGER) FROM %1 WHERE A10 GLOB '0[1-5]*' LIMIT 1")
+                      .arg(bank::quoteIdentifier(table)))
+            .toInt();
+    return subject >= 1 && subject <= 5 ? subject : 0;
+}
+
 void CreatePaperTable(bank::TDM1 &dm, const QString &table)
 {
     checkedPaper(table);

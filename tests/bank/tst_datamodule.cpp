@@ -303,6 +303,9 @@ private slots:
         QTest::newRow("past 99 hours") << "99:59:59"
                                        << "0:00:01"
                                        << "100:00:00";
+        QTest::newRow("a stored time that is none counts from zero") << "abc:de"
+                                                                     << "0:02:00"
+                                                                     << "00:02:00";
     }
 
     void closesTheStudyDay()
@@ -417,7 +420,10 @@ private slots:
     {
         TestBank bank;
         TDM1 dm(bank.appPath());
-        QCOMPARE(dm.PaperTotal(), 92); // 40 x 1 + 20 x 2 + 5 x 2.5 = 92.5: no paper reaches 93
+        QCOMPARE(dm.PaperTotal(1), 92); // 40 x 1 + 20 x 2 + 5 x 2.5 = 92.5: no paper reaches 93
+        dm.ADOCn1.exec(QStringLiteral("INSERT INTO tab_tx4 (A1,B1,B2,B3) VALUES (61,'单项选择题',50,2)"));
+        QCOMPARE(dm.PaperTotal(2), 0); // a subject without types
+        QCOMPARE(dm.LargestPaperTotal(), 100);
         dm.ADOCn1.execScript(Schema::paperTableSql(QStringLiteral("tab_exam4")));
         dm.AllowZeroLength(QStringLiteral("tab_exam4"));
         dm.ADOCn1.execScript(QStringLiteral("CREATE TABLE tab_exam5 (A1 TEXT, A2 TEXT)"));

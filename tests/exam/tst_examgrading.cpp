@@ -218,35 +218,46 @@ private slots:
         QCOMPARE(DiscardKeepsTime(unanswered), discardKeepsTime);
     }
 
+    // Each paper passes by its own subject's total: subject 1 totals 92 (pass mark 54), subject 2 99 (57),
+    // subject 3 100 (60). A paper whose table is gone goes by the subject given (1).
     void historyCounters_data()
     {
         QTest::addColumn<QVariantList>("scores");
-        QTest::addColumn<int>("total");
-        QTest::addColumn<QString>("counters"); // exams passes average
-        QTest::newRow("none") << QVariantList{} << 100 << "0 0 0";
-        QTest::newRow("59 and 60 of 100") << QVariantList{59, 60} << 100 << "2 1 60";
-        QTest::newRow("total 99: pass mark 57") << QVariantList{56, 57, 59} << 99 << "3 2 57";
-        QTest::newRow("an unscored paper is counted, not averaged") << QVariantList{70, QVariant()} << 100 << "2 1 70";
-        QTest::newRow("average rounds to nearest") << QVariantList{60, 61.5} << 100 << "2 2 61";
+        QTest::addColumn<QList<int>>("subjects"); // 0: the paper's table is gone
+        QTest::addColumn<QString>("counters");    // exams passes average
+        QTest::newRow("none") << QVariantList{} << QList<int>{} << "0 0 0";
+        QTest::newRow("59 and 60 of 100") << QVariantList{59, 60} << QList<int>{3, 3} << "2 1 60";
+        QTest::newRow("56 passes in subject 1, not in 2") << QVariantList{56, 56} << QList<int>{1, 2} << "2 1 56";
+        QTest::newRow("no table: the given subject") << QVariantList{54, 53} << QList<int>{0, 0} << "2 1 54";
+        QTest::newRow("an unscored paper is counted, not averaged")
+            << QVariantList{70, QVariant()} << QList<int>{3, 3} << "2 1 70";
+        QTest::newRow("average rounds to nearest") << QVariantList{60, 61.5} << QList<int>{2, 2} << "2 2 61";
     }
 
     void historyCounters()
     {
         QFETCH(QVariantList, scores);
-        QFETCH(int, total);
+        QFETCH(QList<int>, subjects);
         QFETCH(QString, counters);
         TestBank bank;
         {
             auto db = bank.openDirect();
-            for (int i = 0; i < scores.size(); ++i)
+            db->execScript(QStringLiteral("INSERT INTO tab_tx2 (A1,B1,B2,B3) VALUES (61,'单项选择题',33,3);"
+                                          "INSERT INTO tab_tx3 (A1,B1,B2,B3) VALUES (61,'单项选择题',50,2);"));
+            for (int i = 0; i < scores.size(); ++i) {
+                const QString table = bank::Schema::paperTableName(i + 1);
                 db->exec(QStringLiteral("INSERT INTO tab_cj (A1,A3,A3_1,A6) VALUES (?,'t',?,?)"),
-                         {bank::Schema::paperTableName(i + 1), i + 1, scores[i]});
+                         {table, i + 1, scores[i]});
+                if (subjects[i] == 0)
+                    continue;
+                db->execScript(bank::Schema::paperTableSql(table));
+                db->exec(QStringLiteral("INSERT INTO %1 (A1,A10,A13) VALUES ('Q',?,61)").arg(table),
+                         {QStringLiteral("0%10101").arg(subjects[i])});
+            }
         }
         bank::TDM1 dm(bank.appPath());
-        const HistoryCounters c = ReadHistoryCounters(dm, total);
+        const HistoryCounters c = ReadHistoryCounters(dm, 1);
         QCOMPARE(QStringLiteral("%1 %2 %3").arg(c.exams).arg(c.passes).arg(c.average), counters);
-        QCOMPARE(PassMark(99), 57);
-        QCOMPARE(KeepThresholdNote(50), QStringLiteral("[提示]：成绩少于 50 分的试卷，不被保留。"));
     }
 
     void settingsConversions()

@@ -262,8 +262,14 @@ private slots:
     {
         TestBank bank;
         keepPapers(bank, {88});
-        bank.openDirect()->exec(QStringLiteral("INSERT INTO tab_exer (a1,a15) VALUES ('Q1','题一')"));
+        // A paper of subject 2, reviewed after subject 1 was opened: the headings are subject 2's.
+        bank.openDirect()->execScript(
+            QStringLiteral("INSERT INTO tab_exer (a1,a15) VALUES ('Q1','题一');"
+                           "UPDATE tab_exam1 SET A10='020101';"
+                           "INSERT INTO tab_tx2 (A1,B1,B2,B3) VALUES (61,'科目二单选',10,2);"));
         bank::TDM1 dm(bank.appPath());
+        pv().SubjectNo = 1;
+        dm.SelectTypeTable(1);
         TFrmCheck window(dm);
         window.show();
         QString seen;
@@ -271,14 +277,15 @@ private slots:
             auto &exam = static_cast<TFrmExam &>(dialog);
             exam.show();
             seen = exam.windowTitle() + QLatin1Char(' ') + exam.view()->Lb_zfs->text() + QLatin1Char(' ') +
-                   exam.view()->epLb_time2->text() + QLatin1Char(' ') + QString::number(window.isVisible());
+                   exam.view()->epLb_time2->text() + QLatin1Char(' ') + QString::number(window.isVisible()) +
+                   QLatin1Char(' ') + exam.view()->Label7->text();
             exam.view()->epEfTrBtn7->click();
             return 0;
         });
         const QPoint row = window.DBGrid1->visualRect(window.DBGrid1->model()->index(0, 0)).center();
         QTest::mouseClick(window.DBGrid1->viewport(), Qt::LeftButton, {}, row);
         QTest::mouseDClick(window.DBGrid1->viewport(), Qt::LeftButton, {}, row);
-        QCOMPARE(seen, QStringLiteral("查阅试卷 得分：88 分 0:30:00 0"));
+        QCOMPARE(seen, QStringLiteral("查阅试卷 得分：88 分 0:30:00 0 科目二单选 每题2分 共20分"));
         QVERIFY(window.isVisible());
         QCOMPARE(window.epNumPanel1->intValue(), 1);
         // A listed paper whose table is missing says so and the history goes on.

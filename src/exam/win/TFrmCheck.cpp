@@ -132,7 +132,7 @@ void TFrmCheck::FormShow()
     list.setFiltered(false);
     list.setFilter(QString());
     list.setSort(QStringLiteral("A3_1 DESC"));
-    const HistoryCounters counters = ReadHistoryCounters(m_dm, m_dm.PaperTotal());
+    const HistoryCounters counters = ReadHistoryCounters(m_dm, bank::pv().subject());
     epNumPanel1->display(std::min(counters.exams, 999));
     epNumPanel2->display(std::min(counters.passes, 999));
     epNumPanel3->display(std::min(counters.average, 999));

@@ -3,6 +3,7 @@
 #include "bank/Dataset.h"
 #include "bank/TDM1.h"
 #include "exam/ExamSettings.h"
+#include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 #include "ui/Style.h"
 
@@ -98,9 +99,9 @@ void TFrmEset::showEvent(QShowEvent *event)
 
 void TFrmEset::FormShow()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
-    m_total = m_dm.PaperTotal();
+    shell::Desktop::centre(this);
+    // One threshold serves the papers of every subject: it may reach the largest of their totals.
+    m_total = m_dm.LargestPaperTotal();
     bank::Dataset &plan = m_dm.Cn1Table_plan;
     if (!plan.active())
         plan.open();
