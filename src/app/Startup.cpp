@@ -20,9 +20,10 @@ namespace app {
 
 using bank::pv;
 
-QString ScreenModeFor(const QSize &screen)
+QString ScreenModeFor(const QSize &available)
 {
-    return screen.width() == 800 || screen.height() == 600 ? QStringLiteral("800") : QStringLiteral("1024");
+    // The large layouts need room for the largest window, the exam's 1000 x 700, beside the desktop's panels.
+    return available.width() < 1000 || available.height() < 700 ? QStringLiteral("800") : QStringLiteral("1024");
 }
 
 int AnswerTickOf(double minutes)

@@ -10,8 +10,9 @@ class TDM1;
 
 namespace app {
 
-// "800" selects the compact layouts of the secondary windows: a screen 800 wide or 600 high; "1024" otherwise.
-QString ScreenModeFor(const QSize &screen);
+// "800" selects the compact layouts of the secondary windows: the part of the screen free of panels is too small
+// for the largest window of the large layouts (1000 x 700); "1024" otherwise.
+QString ScreenModeFor(const QSize &available);
 
 // Fills AnswerTicks and AnswerTypeCodes from the answer times of the type table of SubjectNo (0 read as 1),
 // through the data module's general query. A table without rows leaves both as they were.

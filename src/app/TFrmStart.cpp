@@ -84,7 +84,7 @@ void TFrmStart::FormCreate()
     const QSize screen = shell::Desktop::screenSize();
     m_screenWidth = screen.width();
     m_screenHeight = screen.height();
-    pv().ScreenMode = ScreenModeFor(screen);
+    pv().ScreenMode = ScreenModeFor(shell::Desktop::availableGeometry().size());
     resize(pv().ScreenMode == QLatin1String("800") ? QSize(800, 600) : QSize(1024, 768));
     m_created = true;
 }
@@ -202,6 +202,15 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
             return;
         }
     }
+}
+
+void TFrmStart::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Back on the menu, the line under it shows today's answers as they are now (answers given in windows that
+    // are still open, another day begun).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown && !m_quitting)
+        refreshStatus();
 }
 
 void TFrmStart::refreshStatus()

@@ -2,6 +2,7 @@
 
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
+#include "platform/shell/Desktop.h"
 #include "platform/shell/Modal.h"
 #include "tools/StudyLog.h"
 #include "tools/TFrmConfig.h"
@@ -162,6 +163,7 @@ void TFrmRz::FormShow()
         SpeedButton1->setGeometry(806, 520, 108, 28);
         SpeedButton3->setGeometry(806, 562, 108, 28);
     }
+    shell::Desktop::centre(this);
     if (m_model->rowCount() > 0)
         DBGrid1->selectRow(0);
 }

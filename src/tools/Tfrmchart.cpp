@@ -2,6 +2,7 @@
 
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
+#include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"
@@ -201,6 +202,7 @@ void Tfrmchart::layOut()
     m_back->setGeometry(0, 0, width(), height());
     m_back->lower();
     placeTotal();
+    shell::Desktop::centre(this);
 }
 
 void Tfrmchart::placeTotal()

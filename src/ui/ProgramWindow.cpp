@@ -1,6 +1,7 @@
 #include "ui/ProgramWindow.h"
 
 #include "bank/ProgramValues.h"
+#include "platform/shell/Desktop.h"
 #include "ui/Style.h"
 
 #include <QGuiApplication>
@@ -48,8 +49,7 @@ void ProgramWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - rect().center());
+        shell::Desktop::centre(this);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/TFrmProgress.h"
 
+#include "platform/shell/Desktop.h"
 #include "ui/Pictures.h"
 
 #include <QApplication>
@@ -44,8 +45,7 @@ void TFrmProgress::showStatus(const QString &text, QWidget *owner)
     winId();
     if (QWindow *handle = windowHandle())
         handle->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
-    if (const QScreen *screen = QApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    shell::Desktop::centre(this);
     show();
     raise();
     repaint();

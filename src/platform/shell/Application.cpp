@@ -77,10 +77,16 @@ void Application::setUpChinese(QApplication &app)
     font.setPixelSize(14);
     app.setFont(font);
 
+    // Qt's own dialogs (file dialogs, the print dialog) speak Chinese too: their words from Qt's translations,
+    // month names and file kinds from the locale.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
     auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
+    else
+        qWarning("Qt's Chinese translations are missing; Qt's own dialogs speak English");
 }
 
 } // namespace shell

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 namespace shell {
 
@@ -15,10 +18,15 @@ public:
     static void open(const QString &path);
 
     static QSize screenSize();
+    // The part of the screen that windows may take: without the desktop's panels.
+    static QRect availableGeometry();
+    // Moves a top-level window to the middle of the available part of the screen.
+    static void centre(QWidget *window);
     static int logicalDpi();
 
     // --- for tests ---
-    static void setScreen(const QSize &size, int dpi = 96); // an invalid size returns to the real screen
+    // An invalid size returns to the real screen; the available part is the screen less `panel` pixels at the bottom.
+    static void setScreen(const QSize &size, int dpi = 96, int panel = 0);
     static void setRecordOnly(bool on);                     // record open() calls instead of opening
     static QStringList opened();
     static void clearOpened();
