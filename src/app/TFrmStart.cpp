@@ -22,6 +22,7 @@
 #include "tools/TFrmRz.h"
 #include "tools/TFrmplan.h"
 #include "tools/Tfrmchart.h"
+#include "tools/Tfrmstxz.h"
 #include "ui/ErrorText.h"
 
 #include <QApplication>
@@ -178,7 +179,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         {"szks", [this] { shell::openModal<exam::TFrmEset>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"rz", [this] { shell::openModal<tools::TFrmRz>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"tj", [this] { shell::openModal<tools::Tfrmchart>(Cursor::HourglassWhileLoading, m_dm, this); }},
-        {"sj", [] {}},
+        {"sj", [this] { shell::openModal<tools::Tfrmstxz>(Cursor::Unchanged, m_dm, this); }},
         {"music", settings(0)},
         {"sztime", settings(1)},
         {"fg", [this] { openPage(QStringLiteral("htm/regdigest.htm")); }},

@@ -180,12 +180,31 @@ void TDM1::RequireSoundBank() const
         throw DbError(DbCode::Corrupt, QStringLiteral("the bank is damaged; nothing more is recorded into it"));
 }
 
+QList<Dataset *> TDM1::AllDatasets()
+{
+    return {&Cn1Table_kmmc, &Cn1Table_tx,   &Cn1Table_rz, &Cn1Table_cj, &Cn1Table_fgmc, &Cn1Table_plan,
+            &Cn1Query1,     &Cn1Query2,     &Cn1Query3,   &Cn1Query_tm, &Cn1Query_exam, &cn1query_nr,
+            &m_query,       &m_queryDetail, &ADOQ_kl,     &ADOQ_kmmc,   &ADOQuery3};
+}
+
 void TDM1::CloseAllDatasets()
 {
-    for (Dataset *dataset : {&Cn1Table_kmmc, &Cn1Table_tx, &Cn1Table_rz, &Cn1Table_cj, &Cn1Table_fgmc, &Cn1Table_plan,
-                             &Cn1Query1, &Cn1Query2, &Cn1Query3, &Cn1Query_tm, &Cn1Query_exam, &cn1query_nr, &m_query,
-                             &m_queryDetail, &ADOQ_kl, &ADOQ_kmmc, &ADOQuery3})
+    for (Dataset *dataset : AllDatasets())
         dataset->close();
+}
+
+void TDM1::RequeryOpenDatasets()
+{
+    for (Dataset *dataset : AllDatasets()) {
+        if (!dataset->active())
+            continue;
+        try {
+            dataset->requery();
+        } catch (const std::exception &e) {
+            qCWarning(lcBank) << dataset->objectName() << "cannot read its rows again and is closed:" << e.what();
+            dataset->close();
+        }
+    }
 }
 
 void TDM1::SelectTypeTable(int subject)

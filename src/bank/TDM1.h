@@ -100,6 +100,10 @@ public:
     Dataset ADOQ_kmmc{ADOCn1, QStringLiteral("ADOQ_kmmc")};
     Dataset ADOQuery3{ADOCn1, QStringLiteral("ADOQuery3")};
 
+    // Every open dataset reads its rows again (after rows were added behind the windows' backs, by an upgrade).
+    // A dataset that cannot is closed rather than left showing rows the bank no longer matches.
+    void RequeryOpenDatasets();
+
     // Points the type-table dataset at "tab_tx" + subject (1..5), closing it.
     void SelectTypeTable(int subject);
 
@@ -121,6 +125,7 @@ signals:
     void DamageFound();
 
 private:
+    QList<Dataset *> AllDatasets();
     void CloseAllDatasets();
 
     std::unique_ptr<QuickCheck> m_quickCheck;

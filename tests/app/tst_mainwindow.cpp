@@ -47,7 +47,7 @@ bool opensWindow(const QString &command)
     // The small bank of the tests cannot make a paper: a mock exam shows why, in the message dialog.
     static const QStringList windows = {"lx",   "lx2",   "lx3",   "lx4",   "lx5",    "zsd",  "ksdg",
                                         "szjh", "rz",    "tj",    "music", "sztime", "szks", "cj",
-                                        "mnks", "mnks2", "mnks3", "mnks4", "mnks5"};
+                                        "mnks", "mnks2", "mnks3", "mnks4", "mnks5",  "sj"};
     return windows.contains(command);
 }
 
@@ -179,6 +179,8 @@ private slots:
                               << "window FrmEset";
         QTest::newRow("cj") << "cj"
                             << "window FrmCheck";
+        QTest::newRow("sj") << "sj"
+                            << "window frmstxz";
         QTest::newRow("fg") << "fg"
                             << "open htm/regdigest.htm";
         QTest::newRow("lxfs") << "lxfs" << QStringLiteral("open htm/发行站及专业书店联系方式.htm");

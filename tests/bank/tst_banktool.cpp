@@ -230,12 +230,48 @@ private slots:
         buildUpgrade(loadBankSource(dir.path()), out, QStringLiteral("TEST-UP-1"));
         bank::Database db;
         db.open(out, QByteArray());
-        QCOMPARE(db.tableNames(), QStringList({"tab_answ", "tab_exer", "tab_fgmc", "tab_kmmc", "tab_rule", "tab_sj"}));
+        QCOMPARE(db.tableNames(),
+                 QStringList({"tab_answ", "tab_exer", "tab_fgmc", "tab_kmmc", "tab_rule", "tab_sj", "tab_title"}));
         QCOMPARE(db.scalar(QStringLiteral("SELECT sjbs||'/'||cpbs FROM tab_sj")).toString(),
                  QStringLiteral("TEST-UP-1/TEST"));
         // The bank has its subjects already; an upgrade brings chapters and sections only.
         QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(C1) FROM tab_kmmc")).toString(),
                  QStringLiteral("0101,010101"));
+    }
+
+    // An upgrade made for a base carries the base's rows as they are there, in the base's order, and orders its new
+    // rows after all of the base's; one that would clash with the base is refused with every problem named.
+    void upgradeMadeForABaseFitsIt()
+    {
+        QTemporaryDir dir;
+        const BankSource base = loadBankSource(sourceDir());
+        const QString out = dir.filePath(QStringLiteral("up.db"));
+        buildUpgrade(loadBankSource(sourceDir() + QStringLiteral("-upgrade")), out, QStringLiteral("UP1"), false,
+                     &base);
+        bank::Database db;
+        db.open(out, QByteArray());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT min(bh) FROM tab_kmmc")).toInt(), base.chapters.size() + 1);
+        qsizetype heading = 0;
+        while (heading < base.outline.size() && base.outline.at(heading).id != QLatin1String("05"))
+            ++heading;
+        QCOMPARE(db.scalar(QStringLiteral("SELECT bh FROM tab_fgmc WHERE id='05'")).toInt(), heading + 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT min(bh) FROM tab_fgmc WHERE id<>'05'")).toInt(),
+                 base.outline.size() + 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_title")).toInt(), 1);
+
+        writeMiniSource(dir.path());
+        const BankSource mini = loadBankSource(dir.path());
+        BankSource changed = mini;
+        changed.chapters[1].name = QStringLiteral("改名的章");
+        try {
+            buildUpgrade(changed, dir.filePath(QStringLiteral("clash.db")), QStringLiteral("UP2"), false, &mini);
+            QFAIL("an upgrade clashing with its base was written");
+        } catch (const std::runtime_error &e) {
+            const QString what = QString::fromUtf8(e.what());
+            QVERIFY2(what.contains(QLatin1String("chapter 0101 differs")), e.what());
+            QVERIFY2(what.contains(QLatin1String("question id 010101000001 is in the base")), e.what());
+        }
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("clash.db"))));
     }
 
     // The check compares a bank with the tables a bank must have; a bank that lacks one, or a column of one, is

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <stdexcept>
+
 namespace banktool {
 
 using bank::Database;
@@ -52,27 +54,51 @@ Counts countQuestions(const BankSource &source)
     return counts;
 }
 
-void writeContent(Database &db, const BankSource &source, bool withSubjects)
+// The display order (bh) of the chapter and outline rows: the order of the source, or, for an upgrade made for a
+// base, the base's order for the rows it has and places after all of the base's rows for new ones.
+struct Orders
+{
+    QHash<QString, int> chapters;
+    QHash<QString, int> outline;
+};
+
+template <typename Row> QHash<QString, int> orderOf(const QList<Row> &rows, const QList<Row> *base, QString Row::*key)
+{
+    QHash<QString, int> order;
+    if (base)
+        for (const Row &row : *base)
+            order.insert(row.*key, int(order.size()) + 1);
+    int next = int(order.size());
+    for (const Row &row : rows)
+        if (!order.contains(row.*key))
+            order.insert(row.*key, ++next);
+    return order;
+}
+
+Orders ordersFor(const BankSource &source, const BankSource *base)
+{
+    return {orderOf(source.chapters, base ? &base->chapters : nullptr, &ChapterRow::code),
+            orderOf(source.outline, base ? &base->outline : nullptr, &OutlineRow::id)};
+}
+
+void writeContent(Database &db, const BankSource &source, bool withSubjects, const Orders &orders)
 {
     const Counts counts = countQuestions(source);
 
     Statement kmmc(db, QStringLiteral("INSERT INTO tab_kmmc (C1,C1_1,C2,C3,C4,D1,D2,C6,C7,bh,jx) "
                                       "VALUES (?,?,?,?,0,0,0,'0',?,?,?)"));
-    int bh = 0;
     for (const ChapterRow &c : source.chapters) {
-        ++bh;
         if (!withSubjects && c.code.size() <= 2)
             continue;
         kmmc.bindAll({c.code, c.hint, c.name, counts.chapters.value(c.code),
-                      c.chart ? QVariant(QStringLiteral("0")) : QVariant(), bh,
+                      c.chart ? QVariant(QStringLiteral("0")) : QVariant(), orders.chapters.value(c.code),
                       c.guide.isEmpty() ? QVariant() : QVariant(c.guide)});
         kmmc.exec();
     }
 
     Statement fgmc(db, QStringLiteral("INSERT INTO tab_fgmc (id,n,bh,q,q1,q2,q4) VALUES (?,?,?,?,0,0,0)"));
-    bh = 0;
     for (const OutlineRow &o : source.outline) {
-        fgmc.bindAll({o.id, o.name, ++bh, counts.outline.value(o.id)});
+        fgmc.bindAll({o.id, o.name, orders.outline.value(o.id), counts.outline.value(o.id)});
         fgmc.exec();
     }
     Statement rule(db, QStringLiteral("INSERT INTO tab_rule (ftid,id,sn,n,q,q1,q2,q4) VALUES (?,?,?,?,?,0,0,0)"));
@@ -94,6 +120,42 @@ void writeContent(Database &db, const BankSource &source, bool withSubjects)
         exer.bindAll({q.id, richText(q.text), richText(q.explanation)});
         exer.exec();
     }
+    Statement stem(db, QStringLiteral("INSERT INTO tab_title (A1,a15) VALUES (?,?)"));
+    for (const Stem &s : source.stems)
+        stem.bindAll({s.id, richText(s.text)}).exec();
+}
+
+// An upgrade made for a base must fit it: rows the base has are carried unchanged (the program skips them), and
+// no question or stem id of the base is used again (the program would refuse the whole upgrade).
+void checkAgainstBase(const BankSource &source, const BankSource &base)
+{
+    QStringList problems;
+    for (const ChapterRow &c : source.chapters)
+        for (const ChapterRow &b : base.chapters)
+            if (c.code.size() > 2 && c.code == b.code && // subject rows are not part of an upgrade
+                (c.name != b.name || c.hint != b.hint || c.guide != b.guide || c.chart != b.chart))
+                problems << QStringLiteral("chapter %1 differs from the base's").arg(c.code);
+    for (const OutlineRow &o : source.outline)
+        for (const OutlineRow &b : base.outline)
+            if (o.id == b.id && o.name != b.name)
+                problems << QStringLiteral("outline row %1 differs from the base's").arg(o.id);
+    for (const Point &p : source.points)
+        for (const Point &b : base.points)
+            if (p.id == b.id && (p.title != b.title || p.text != b.text))
+                problems << QStringLiteral("knowledge point %1 differs from the base's").arg(p.id);
+    QSet<QString> baseIds;
+    for (const Question &q : base.questions)
+        baseIds.insert(q.id.toLower());
+    for (const Stem &s : base.stems)
+        baseIds.insert(s.id.toLower());
+    for (const Question &q : source.questions)
+        if (baseIds.contains(q.id.toLower()))
+            problems << QStringLiteral("%1:%2: question id %3 is in the base").arg(q.file).arg(q.line).arg(q.id);
+    for (const Stem &s : source.stems)
+        if (baseIds.contains(s.id.toLower()))
+            problems << QStringLiteral("stem id %1 is in the base").arg(s.id);
+    if (!problems.isEmpty())
+        throw std::runtime_error(problems.join(QLatin1Char('\n')).toStdString());
 }
 
 QString temporaryBeside(const QString &out)
@@ -171,10 +233,7 @@ void writeAtomically(const QString &out, const QByteArray &key, bool replace, Ta
 void buildBank(const BankSource &source, const QString &out, const QByteArray &key, const QDate &buildDay, bool replace)
 {
     writeAtomically(out, key, replace, Target::Bank, [&](Database &db) {
-        writeContent(db, source, true);
-        Statement stem(db, QStringLiteral("INSERT INTO tab_title (A1,a15) VALUES (?,?)"));
-        for (const Stem &s : source.stems)
-            stem.bindAll({s.id, richText(s.text)}).exec();
+        writeContent(db, source, true, ordersFor(source, nullptr));
         for (const Subject &subject : source.subjects) {
             Statement type(
                 db, QStringLiteral("INSERT INTO tab_tx%1 (A1,B1,B2,B3,time) VALUES (?,?,?,?,?)").arg(subject.number));
@@ -190,17 +249,22 @@ void buildBank(const BankSource &source, const QString &out, const QByteArray &k
     });
 }
 
-void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace)
+void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace,
+                  const BankSource *base)
 {
+    if (base)
+        checkAgainstBase(source, *base);
     writeAtomically(out, QByteArray(), replace, Target::UpgradeFile, [&](Database &db) {
-        // The same tables as a bank, so every row is copied whole; only those an upgrade carries are kept.
+        // The same tables as a bank, so the program finds every column by name; only those an upgrade carries
+        // are kept.
         static const QStringList carried = {QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"),
                                             QStringLiteral("tab_exer"), QStringLiteral("tab_answ"),
-                                            QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc")};
+                                            QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc"),
+                                            QStringLiteral("tab_title")};
         for (const QString &table : bank::Schema::fixedTableNames())
             if (!carried.contains(table))
                 db.exec(QStringLiteral("DROP TABLE %1").arg(bank::quoteIdentifier(table)));
-        writeContent(db, source, false);
+        writeContent(db, source, false, ordersFor(source, base));
         db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES (?,?)"), {upgradeId, source.productId});
     });
 }

@@ -35,9 +35,12 @@ void buildBank(const BankSource &source, const QString &out, const QByteArray &k
                bool replace = false);
 
 // Writes the upgrade file of a source: an unencrypted database with tab_sj (its identity in the first row) and
-// the rows of tab_kmmc, tab_exer, tab_answ, tab_rule and tab_fgmc to append to a bank. Subject rows are left out,
-// since the bank has them already.
-void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace = false);
+// the rows of tab_kmmc, tab_exer, tab_answ, tab_rule, tab_fgmc and tab_title to add to a bank. Subject rows are
+// left out, since the bank has them already. With the source of the bank it is made for (`base`), rows the base
+// has must be the same as there and keep its display order, new chapter and outline rows are ordered after all of
+// the base's, and a question or stem id of the base is refused (std::runtime_error naming every problem).
+void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace = false,
+                  const BankSource *base = nullptr);
 
 // The engine's integrity check, the fixed tables with their columns, and the rows every bank must have.
 // Returns the problems found; empty when the bank is sound.

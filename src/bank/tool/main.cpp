@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -25,11 +26,13 @@ int usage()
 {
     say(QStringLiteral("usage:\n"
                        "  examdesk-bank build SOURCE_DIR OUT [--force | --if-missing] [--settings FILE]\n"
-                       "  examdesk-bank upgrade SOURCE_DIR OUT --id SJBS [--force]\n"
+                       "  examdesk-bank upgrade SOURCE_DIR OUT --id SJBS [--base BANK_SOURCE_DIR] [--force]\n"
                        "  examdesk-bank synth [--questions N] OUT [--force] [--settings FILE]\n"
                        "  examdesk-bank check BANK [--settings FILE] [--plain]\n"
                        "  examdesk-bank restore BACKUP [BANK] [--settings FILE]\n"
                        "The key is the `password` of the settings file, by default bank.ini beside the bank.\n"
+                       "upgrade --base checks the upgrade against the source of the bank it is made for and orders\n"
+                       "its new chapters and outline rows after the bank's.\n"
                        "restore copies BACKUP (default bank: the one it was taken of) into place after setting the\n"
                        "bank and its journal files aside under a dated name; it refuses while a program has the bank\n"
                        "open and when the backup does not open with the key or fails the integrity check."));
@@ -104,6 +107,7 @@ int main(int argc, char **argv)
     const QString settings = takeOption(QStringLiteral("--settings"));
     const QString upgradeId = takeOption(QStringLiteral("--id"));
     const QString questions = takeOption(QStringLiteral("--questions"));
+    const QString baseSource = takeOption(QStringLiteral("--base"));
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
@@ -126,7 +130,10 @@ int main(int argc, char **argv)
         }
         if (command == QLatin1String("upgrade") && args.size() == 2 && !upgradeId.isEmpty()) {
             const banktool::BankSource source = banktool::loadBankSource(args.at(0));
-            banktool::buildUpgrade(source, args.at(1), upgradeId, force);
+            std::optional<banktool::BankSource> base;
+            if (!baseSource.isEmpty())
+                base = banktool::loadBankSource(baseSource);
+            banktool::buildUpgrade(source, args.at(1), upgradeId, force, base ? &*base : nullptr);
             say(QStringLiteral("wrote upgrade %1 (%2) with %3 questions")
                     .arg(args.at(1), upgradeId)
                     .arg(source.questions.size()));
