@@ -4,6 +4,7 @@
 #include "authoring/win/TFrmSelectFG.h"
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
+#include "exam/win/ExportPaper.h"
 #include "knowledge/win/TfrmAnswFagui.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
@@ -57,6 +58,9 @@ void InstallWindowHooks(bank::TDM1 &dm)
         window->view()->epLabel2->setText(pointName);
         around([&window] { shell::Dialogs::exec(*window); });
         return true;
+    };
+    hooks.exportPaper = [&dm](QWidget *owner, const QString &paperTable, const QString &paperTitle, int subject) {
+        exam::ExportPaper(dm.ADOCn1, owner, paperTable, paperTitle, subject);
     };
     hooks.questionEntry = [&dm](QWidget *owner, const QString &chapterCode, const QString &chapterName) {
         authoring::TFrmInPut window(dm, chapterCode, chapterName, owner);
