@@ -54,8 +54,9 @@ private slots:
         QDir(m_folder).removeRecursively();
     }
 
-    // Qt's writer names no font a word processor could use for Chinese; every text style of the written file
-    // names the Song face for East Asian text, and the text itself comes back as written.
+    // Qt's writer names no font a word processor could use for Chinese, and gives weight, size and slant to
+    // Western text only; every text style of the written file names the Song face for East Asian text and gives
+    // it the Western weight, size and slant, and the text itself comes back as written.
     void songFaceInEveryTextStyle()
     {
         QTextDocument doc;
@@ -65,17 +66,23 @@ private slots:
 
         QXmlStreamReader xml(odt::entry(path, QStringLiteral("content.xml")));
         int textStyles = 0;
+        int bold = 0;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"text-properties")
                 continue;
             ++textStyles;
             const QXmlStreamAttributes attributes = xml.attributes();
-            QCOMPARE(attributes.value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0"),
-                                      QStringLiteral("font-family-asian")),
-                     QLatin1String(fonts::songFamily));
+            const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+            QCOMPARE(attributes.value(styleNs, QStringLiteral("font-family-asian")), QLatin1String(fonts::songFamily));
+            for (const QString property : {"font-weight", "font-size", "font-style"})
+                QCOMPARE(attributes.value(styleNs, property + QStringLiteral("-asian")),
+                         attributes.value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"),
+                                          property));
+            bold += attributes.value(styleNs, QStringLiteral("font-weight-asian")) == u"bold";
         }
         QVERIFY(!xml.hasError());
         QVERIFY(textStyles >= 2);
+        QCOMPARE(bold, 1);
     }
 
     // The package a word processor expects: the mimetype first, stored as it stands, then the rest.

@@ -16,17 +16,21 @@ namespace {
 
 const QString kStyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
 const QString kAsianFamily = QStringLiteral("font-family-asian");
-const QString kAsianFontName = QStringLiteral("font-name-asian");
 
 [[noreturn]] void fail(const QString &what)
 {
     throw DocumentError(what.toStdString());
 }
 
-// Copies the XML token by token; every style:text-properties element leaves with the Asian family. A declared
-// font-name-asian would win over the family, so it goes.
+// Copies the XML token by token; every style:text-properties element leaves with the Asian family. Weight, size
+// and slant that Qt writes for Western text only (fo:font-weight, ...) are given to East Asian text as well
+// (style:font-weight-asian, ...), or Chinese headings would not be bold. A declared font-name-asian would win over
+// the family, so it goes.
 QByteArray setAsianFamily(const QByteArray &xml, const QString &family)
 {
+    const QString foNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    const QStringList sharedWithAsian = {QStringLiteral("font-weight"), QStringLiteral("font-size"),
+                                         QStringLiteral("font-style")};
     QXmlStreamReader in(xml);
     QByteArray result;
     QXmlStreamWriter out(&result);
@@ -41,13 +45,20 @@ QByteArray setAsianFamily(const QByteArray &xml, const QString &family)
         out.writeStartElement(kStyleNs, QStringLiteral("text-properties"));
         for (const QXmlStreamNamespaceDeclaration &ns : in.namespaceDeclarations())
             out.writeNamespace(ns.namespaceUri().toString(), ns.prefix().toString());
-        for (const QXmlStreamAttribute &attribute : in.attributes()) {
-            const bool asian = attribute.namespaceUri() == kStyleNs &&
-                               (attribute.name() == kAsianFamily || attribute.name() == kAsianFontName);
-            if (!asian)
+        QXmlStreamAttributes asian;
+        asian.append(kStyleNs, kAsianFamily, family);
+        asian.append(kStyleNs, QStringLiteral("font-name-asian"), QString()); // dropped, not written
+        const QXmlStreamAttributes attributes = in.attributes();
+        for (const QXmlStreamAttribute &attribute : attributes)
+            if (attribute.namespaceUri() == foNs && sharedWithAsian.contains(attribute.name()))
+                asian.append(kStyleNs, attribute.name().toString() + QStringLiteral("-asian"),
+                             attribute.value().toString());
+        for (const QXmlStreamAttribute &attribute : attributes)
+            if (!(attribute.namespaceUri() == kStyleNs && asian.hasAttribute(kStyleNs, attribute.name().toString())))
                 out.writeAttribute(attribute);
-        }
-        out.writeAttribute(kStyleNs, kAsianFamily, family);
+        for (const QXmlStreamAttribute &attribute : std::as_const(asian))
+            if (!attribute.value().isEmpty())
+                out.writeAttribute(attribute);
     }
     if (in.hasError())
         fail(QStringLiteral("unreadable document XML: ") + in.errorString());
