@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,12 @@ inline QByteArray entry(const QString &path, const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+// Everything in a folder where documents were written, hidden files included (a partial file would be one).
+inline QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // The names of the entries in their order in the package.

@@ -1,19 +1,28 @@
 #include "bank/Database.h"
+#include "bank/ProgramValues.h"
 #include "bank/Schema.h"
+#include "bank/TDM1.h"
 #include "common/OdtText.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 #include "exam/PaperExport.h"
 #include "exam/TypeHeadings.h"
+#include "exam/win/ExamView.h"
 #include "exam/win/ExportPaper.h"
+#include "exam/win/MockExam.h"
+#include "exam/win/TFrmExam.h"
 #include "platform/documents/DocumentFiles.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
+#include "ui/AnswerPanel.h"
+#include "ui/Pictures.h"
 #include "ui/TFrmProgress.h"
+#include "ui/WindowOpeners.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -47,11 +56,6 @@ void makePaper(bank::Database &db, const QList<PaperRow> &rows, const QHash<QStr
     }
 }
 
-QStringList documentFiles(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 class TestPaperExport : public QObject
@@ -59,8 +63,15 @@ class TestPaperExport : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
+        ui::AnswerPanel::setStepDelay(0);
+    }
+
     void init()
     {
+        bank::pv() = bank::ProgramValues();
         m_bank = std::make_unique<TestBank>();
         m_db = m_bank->openDirect();
         m_folder = m_bank->appPath() + QStringLiteral("文档");
@@ -72,11 +83,38 @@ private slots:
     }
     void cleanup()
     {
+        ui::openers() = ui::WindowOpeners();
         shell::Dialogs::clearQueue();
         documents::setDocumentsFolder(QString());
         documents::setWriteLimit(-1);
         m_db.reset();
         m_bank.reset();
+    }
+
+    // The review's "生成文档" exports its own paper under the subject it was opened for, whatever type table is
+    // selected by the time the button is pressed.
+    void reviewExportsItsPaper()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO tab_tx2 (A1,B1,B2,B3,time) VALUES (61,'单选题',60,1,1)"));
+        makePaper(*m_db, {{"S00000000001", 61, "A", QVariant(), {}}});
+        bank::TDM1 dm(m_bank->appPath());
+        ui::openers().exportPaper = [&dm](QWidget *owner, const QString &table, const QString &title, int subject) {
+            exam::ExportPaper(dm.ADOCn1, owner, table, title, subject);
+        };
+        bank::pv().SubjectNo = 2;
+        shell::Dialogs::queue([&dm](QDialog &dialog) {
+            auto &window = static_cast<exam::TFrmExam &>(dialog);
+            window.show();
+            bank::pv().SubjectNo = 1;
+            dm.SelectTypeTable(1);
+            window.view()->epEfTrBtn10->click();
+            window.view()->epEfTrBtn7->click();
+            return 0;
+        });
+        exam::ReviewPaper(dm, kPaper, kTitle, 1, QStringLiteral("0:30:00"), nullptr);
+        QCOMPARE(shell::Dialogs::log(), QStringList());
+        QCOMPARE(odt::paragraphs(shell::Desktop::opened().value(0)).mid(0, 5),
+                 (QStringList{kTitle, "", "", "一、单选题[共60题，每题1分，总计60分]", "1、题目 S00000000001"}));
     }
 
     void headings_data()
@@ -185,7 +223,7 @@ private slots:
         const QStringList opened = shell::Desktop::opened();
         QCOMPARE(opened.size(), 2);
         QVERIFY(opened.at(0) != opened.at(1));
-        QCOMPARE(documentFiles(m_folder).size(), 2);
+        QCOMPARE(odt::filesIn(m_folder).size(), 2);
         QCOMPARE(odt::paragraphs(opened.at(1)), odt::paragraphs(opened.at(0)));
     }
 
@@ -222,7 +260,7 @@ private slots:
         QCOMPARE(shell::Dialogs::log(), QStringList{kFailure});
         QCOMPARE(icon, QMessageBox::Warning);
         QCOMPARE(shell::Desktop::opened(), QStringList());
-        QCOMPARE(documentFiles(m_folder), failure == u"folder" ? QStringList{QStringLiteral("占位")} : QStringList());
+        QCOMPARE(odt::filesIn(m_folder), failure == u"folder" ? QStringList{QStringLiteral("占位")} : QStringList());
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tab_exam1")).toInt(), 1);
     }
 

@@ -28,11 +28,6 @@ void fillSample(QTextDocument &doc)
     cursor.insertText(QStringLiteral("答案："));
 }
 
-QStringList folderEntries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 class TestDocuments : public QObject
@@ -155,7 +150,7 @@ private slots:
         QTextDocument doc;
         fillSample(doc);
         QVERIFY_THROWS_EXCEPTION(documents::DocumentError, documents::saveNewDocument(doc, QStringLiteral("卷")));
-        QCOMPARE(folderEntries(m_folder), folderBlocked ? QStringList{QStringLiteral("子目录")} : QStringList());
+        QCOMPARE(odt::filesIn(m_folder), folderBlocked ? QStringList{QStringLiteral("子目录")} : QStringList());
     }
 
 private:
