@@ -14,7 +14,6 @@
 #include "platform/documents/DocumentFiles.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
-#include "ui/AnswerPanel.h"
 #include "ui/Pictures.h"
 #include "ui/TFrmProgress.h"
 #include "ui/WindowOpeners.h"
@@ -63,14 +62,10 @@ class TestPaperExport : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
-        ui::AnswerPanel::setStepDelay(0);
-    }
-
     void init()
     {
+        // The review window of the button test needs its pictures.
+        ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
         bank::pv() = bank::ProgramValues();
         m_bank = std::make_unique<TestBank>();
         m_db = m_bank->openDirect();
