@@ -5,6 +5,7 @@
 #include "authoring/win/TfrmTedit.h"
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
+#include "exam/win/ExportPaper.h"
 #include "knowledge/win/TfrmAnswFagui.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
@@ -58,6 +59,9 @@ void InstallWindowHooks(bank::TDM1 &dm)
         window->view()->epLabel2->setText(pointName);
         around([&window] { shell::Dialogs::exec(*window); });
         return true;
+    };
+    hooks.exportPaper = [&dm](QWidget *owner, const QString &paperTable, const QString &paperTitle, int subject) {
+        exam::ExportPaper(dm.ADOCn1, owner, paperTable, paperTitle, subject);
     };
     // Both authoring windows choose points in the picker and show its help page.
     const auto chooser = [&dm](QWidget *picker, const QStringList &attached) {

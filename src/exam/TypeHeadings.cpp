@@ -1,5 +1,6 @@
 #include "exam/TypeHeadings.h"
 
+#include "bank/Database.h"
 #include "bank/Dataset.h"
 #include "bank/TDM1.h"
 
@@ -27,6 +28,24 @@ TypeHeadings TypeHeadings::read(bank::TDM1 &dm)
                      {types.valueAt(row, name).toString(), types.valueAt(row, perPaper).toDouble(),
                       types.valueAt(row, marks).toDouble()});
     return headings;
+}
+
+TypeHeadings TypeHeadings::readSubject(bank::Database &db, int subject)
+{
+    if (subject < 1 || subject > 5)
+        subject = 1;
+    TypeHeadings headings;
+    bank::Statement rows = db.prepare(QStringLiteral("SELECT A1, B1, B2, B3 FROM tab_tx") + QString::number(subject));
+    while (rows.step())
+        headings.add(rows.value(0).toInt(),
+                     {rows.value(1).toString(), rows.value(2).toDouble(), rows.value(3).toDouble()});
+    return headings;
+}
+
+const TypeHeadings::Type *TypeHeadings::find(int code) const
+{
+    const auto it = m_types.constFind(code);
+    return it == m_types.constEnd() ? nullptr : &*it;
 }
 
 QString TypeHeadings::TypeName(int code) const

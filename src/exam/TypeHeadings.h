@@ -4,8 +4,9 @@
 #include <QString>
 
 namespace bank {
+class Database;
 class TDM1;
-}
+} // namespace bank
 
 namespace exam {
 
@@ -26,8 +27,12 @@ public:
 
     // Reads the data module's type table as it is selected.
     static TypeHeadings read(bank::TDM1 &dm);
+    // Reads the type table of a subject (1..5; any other number is read as 1) straight from the bank.
+    static TypeHeadings readSubject(bank::Database &db, int subject);
     void add(int code, const Type &type) { m_types.insert(code, type); }
 
+    // The type's row, or null for a code without one.
+    const Type *find(int code) const;
     // B1 of the type, or "未知题型" for a code without a row.
     QString TypeName(int code) const;
     // "单项选择题 每题1分 共40分"; empty for a code without a row.

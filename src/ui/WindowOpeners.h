@@ -35,8 +35,9 @@ struct WindowOpeners
     // The notes window on a field of the caller's dataset, saved when it closes; returns whether the note holds
     // anything (NoteHasContent).
     std::function<bool(QWidget *owner, bank::Dataset *dataset, const QString &field)> note;
-    // The export of the paper open in Cn1Query_exam to a document, under its title.
-    std::function<void(QWidget *owner, const QString &paperTitle)> exportPaper;
+    // The export of a paper (its table and title) to a document; the headings come from the type table of
+    // `subject`, the subject the paper belongs to, not whichever subject was selected since.
+    std::function<void(QWidget *owner, const QString &paperTable, const QString &paperTitle, int subject)> exportPaper;
 };
 
 WindowOpeners &openers();

@@ -146,6 +146,7 @@ bool TFrmExam::OpenPaper()
         if (!OpenPaperRows(m_dm, PaperTable, m_mode))
             return false;
         m_headings = TypeHeadings::read(m_dm);
+        m_subject = bank::pv().subject();
         return true;
     } catch (const std::exception &e) {
         qWarning("exam open: %s", e.what());
@@ -341,7 +342,7 @@ void TFrmExam::epEfTrBtn9Click()
 void TFrmExam::epEfTrBtn10Click()
 {
     if (ui::openers().exportPaper)
-        ui::openers().exportPaper(this, PaperTitle);
+        ui::openers().exportPaper(this, PaperTable, PaperTitle, m_subject);
 }
 
 void TFrmExam::epEfTrBtn11Click()

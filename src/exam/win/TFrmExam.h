@@ -109,6 +109,7 @@ private:
     QWidget *m_title = nullptr;
     ExamMode m_mode = ExamMode::New;
     TypeHeadings m_headings;
+    int m_subject = 1; // whose type table the headings come from
     practice::Stopwatch m_clock;
     int m_current = 0;
     bool m_firstShow = true;

@@ -14,7 +14,8 @@ namespace shell {
 class Desktop
 {
 public:
-    // Opens a file of the program folder with the desktop's default program, without waiting or checking.
+    // Opens a file (a page of the program folder, a document made for the candidate) with the desktop's default
+    // program, without waiting or checking.
     static void open(const QString &path);
 
     static QSize screenSize();
