@@ -13,23 +13,6 @@ QString ShortestNumber(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-TypeHeadings TypeHeadings::read(bank::TDM1 &dm)
-{
-    TypeHeadings headings;
-    bank::Dataset &types = dm.Cn1Table_tx;
-    if (!types.active())
-        types.open();
-    const int code = types.fieldIndex(QStringLiteral("A1"));
-    const int name = types.fieldIndex(QStringLiteral("B1"));
-    const int perPaper = types.fieldIndex(QStringLiteral("B2"));
-    const int marks = types.fieldIndex(QStringLiteral("B3"));
-    for (int row = 0; row < types.recordCount(); ++row)
-        headings.add(types.valueAt(row, code).toInt(),
-                     {types.valueAt(row, name).toString(), types.valueAt(row, perPaper).toDouble(),
-                      types.valueAt(row, marks).toDouble()});
-    return headings;
-}
-
 TypeHeadings TypeHeadings::readSubject(bank::Database &db, int subject)
 {
     if (subject < 1 || subject > 5)

@@ -25,8 +25,6 @@ public:
         double marks = 0;
     };
 
-    // Reads the data module's type table as it is selected.
-    static TypeHeadings read(bank::TDM1 &dm);
     // Reads the type table of a subject (1..5; any other number is read as 1) straight from the bank.
     static TypeHeadings readSubject(bank::Database &db, int subject);
     void add(int code, const Type &type) { m_types.insert(code, type); }

@@ -295,8 +295,7 @@ private slots:
     void typeHeadings()
     {
         TestBank bank;
-        bank::TDM1 dm(bank.appPath());
-        const TypeHeadings headings = TypeHeadings::read(dm);
+        const TypeHeadings headings = TypeHeadings::readSubject(*bank.openDirect(), 1);
         QCOMPARE(headings.TypeHeading(61), QStringLiteral("单项选择题 每题1分 共40分"));
         QCOMPARE(headings.TypeHeading(66), QStringLiteral("案例分析题 每题2.5分 共12.5分"));
         QCOMPARE(headings.TypeName(64), QStringLiteral("未知题型"));

@@ -96,14 +96,6 @@ void mnks(bank::TDM1 &dm, int subject, const QString &subjectTitle, QWidget *own
 void ReviewPaper(bank::TDM1 &dm, const QString &table, const QString &title, double score, const QString &timeUsed,
                  QWidget *owner)
 {
-    // The headings are those of the paper's own subject, whichever subject was opened last.
-    int subject = 0;
-    try {
-        subject = PaperSubject(dm.ADOCn1, table);
-    } catch (const std::exception &e) {
-        qWarning("exam review: %s", e.what());
-    }
-    dm.SelectTypeTable(subject > 0 ? subject : bank::pv().subject());
     auto window = std::make_unique<TFrmExam>(dm, owner);
     if (!window->picturesLoaded()) {
         ui::EndForMissingPictures();

@@ -145,8 +145,10 @@ bool TFrmExam::OpenPaper()
     try {
         if (!OpenPaperRows(m_dm, PaperTable, m_mode))
             return false;
-        m_headings = TypeHeadings::read(m_dm);
-        m_subject = bank::pv().subject();
+        // The headings, the grading and the export go by the paper's own subject, whichever was opened last.
+        const int subject = PaperSubject(m_dm.ADOCn1, PaperTable);
+        m_subject = subject > 0 ? subject : bank::pv().subject();
+        m_headings = TypeHeadings::readSubject(m_dm.ADOCn1, m_subject);
         return true;
     } catch (const std::exception &e) {
         qWarning("exam open: %s", e.what());
@@ -499,7 +501,7 @@ void TFrmExam::GradePaper(const QString &elapsed, bool timedOut)
     {
         ui::ProgressScope progress(QStringLiteral("正在判卷..."), parentWidget());
         try {
-            const double score = GradePaperScore(m_dm.ADOCn1, PaperTable, bank::pv().subject());
+            const double score = GradePaperScore(m_dm.ADOCn1, PaperTable, m_subject);
             const int leastMark = ReadExamSettings(m_dm).leastMark;
             StorePaperResult(m_dm, PaperTable, score, elapsed);
             stored = true;
