@@ -5,7 +5,7 @@
 #include "bank/TDM1.h"
 #include "platform/shell/Application.h"
 #include "tools/ChartData.h"
-#include "tools/ScoreChart.h"
+#include "tools/win/ScoreChart.h"
 #include "tools/StudyLog.h"
 
 #include <QApplication>

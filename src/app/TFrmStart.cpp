@@ -17,12 +17,12 @@
 #include "platform/shell/Modal.h"
 #include "practice/win/TFrmkmmc.h"
 #include "tools/MusicControl.h"
-#include "tools/PlayMusic.h"
-#include "tools/TFrmConfig.h"
-#include "tools/TFrmRz.h"
-#include "tools/TFrmplan.h"
-#include "tools/Tfrmchart.h"
-#include "tools/Tfrmstxz.h"
+#include "tools/win/PlayMusic.h"
+#include "tools/win/TFrmConfig.h"
+#include "tools/win/TFrmRz.h"
+#include "tools/win/TFrmplan.h"
+#include "tools/win/Tfrmchart.h"
+#include "tools/win/Tfrmstxz.h"
 #include "ui/ErrorText.h"
 
 #include <QApplication>

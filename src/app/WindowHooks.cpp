@@ -13,7 +13,7 @@
 #include "practice/win/TFrmBj.h"
 #include "practice/win/TFrmJx.h"
 #include "practice/win/TFrmRuleLxxt.h"
-#include "tools/TFrmConfig.h"
+#include "tools/win/TFrmConfig.h"
 #include "ui/QuestionView.h"
 #include "ui/WindowOpeners.h"
 

@@ -7,14 +7,14 @@
 #include "platform/music/SoundCards.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/Dialogs.h"
-#include "tools/ChartLegend.h"
+#include "tools/win/ChartLegend.h"
 #include "tools/MusicControl.h"
-#include "tools/OnOffSwitch.h"
-#include "tools/ScoreChart.h"
-#include "tools/TFrmConfig.h"
-#include "tools/TFrmRz.h"
-#include "tools/TFrmplan.h"
-#include "tools/Tfrmchart.h"
+#include "tools/win/OnOffSwitch.h"
+#include "tools/win/ScoreChart.h"
+#include "tools/win/TFrmConfig.h"
+#include "tools/win/TFrmRz.h"
+#include "tools/win/TFrmplan.h"
+#include "tools/win/Tfrmchart.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -12,7 +12,7 @@
 #include "practice/PracticeSelection.h"
 #include "practice/QuestionSet.h"
 #include "tools/BankUpgrade.h"
-#include "tools/Tfrmstxz.h"
+#include "tools/win/Tfrmstxz.h"
 
 #include <QDir>
 #include <QFile>

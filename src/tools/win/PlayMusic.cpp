@@ -1,4 +1,4 @@
-#include "tools/PlayMusic.h"
+#include "tools/win/PlayMusic.h"
 
 #include "tools/MusicControl.h"
 #include "ui/TFrmDlg.h"

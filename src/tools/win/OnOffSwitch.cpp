@@ -1,4 +1,4 @@
-#include "tools/OnOffSwitch.h"
+#include "tools/win/OnOffSwitch.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "tools/ChartLegend.h"
+#include "tools/win/ChartLegend.h"
 
-#include "tools/ScoreChart.h"
+#include "tools/win/ScoreChart.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "tools/TFrmplan.h"
+#include "tools/win/TFrmplan.h"
 
 #include "bank/Clock.h"
 #include "bank/TDM1.h"
 #include "tools/Countdown.h"
 #include "tools/StudyPlan.h"
-#include "tools/ToolStyle.h"
+#include "tools/win/ToolStyle.h"
 #include "ui/Pictures.h"
 
 #include <QButtonGroup>

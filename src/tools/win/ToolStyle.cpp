@@ -1,4 +1,4 @@
-#include "tools/ToolStyle.h"
+#include "tools/win/ToolStyle.h"
 
 #include "ui/Pictures.h"
 

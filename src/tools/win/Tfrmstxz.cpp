@@ -1,9 +1,9 @@
-#include "tools/Tfrmstxz.h"
+#include "tools/win/Tfrmstxz.h"
 
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
 #include "tools/BankUpgrade.h"
-#include "tools/ToolStyle.h"
+#include "tools/win/ToolStyle.h"
 #include "ui/TFrmDlg.h"
 
 #include <QGroupBox>

@@ -1,12 +1,12 @@
-#include "tools/TFrmConfig.h"
+#include "tools/win/TFrmConfig.h"
 
 #include "bank/ProgramValues.h"
 #include "platform/music/Melodies.h"
 #include "tools/AnswerTimes.h"
 #include "tools/MusicControl.h"
-#include "tools/OnOffSwitch.h"
-#include "tools/PlayMusic.h"
-#include "tools/ToolStyle.h"
+#include "tools/win/OnOffSwitch.h"
+#include "tools/win/PlayMusic.h"
+#include "tools/win/ToolStyle.h"
 #include "ui/TFrmDlg.h"
 
 #include <QComboBox>

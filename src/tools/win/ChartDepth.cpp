@@ -1,6 +1,6 @@
-#include "tools/ChartDepth.h"
+#include "tools/win/ChartDepth.h"
 
-#include "tools/ScoreChart.h"
+#include "tools/win/ScoreChart.h"
 #include "ui/Pictures.h"
 
 #include <QBarSeries>

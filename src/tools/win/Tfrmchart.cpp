@@ -1,4 +1,4 @@
-#include "tools/Tfrmchart.h"
+#include "tools/win/Tfrmchart.h"
 
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
@@ -6,9 +6,9 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"
-#include "tools/ScoreChart.h"
-#include "tools/TFrmConfig.h"
-#include "tools/ToolStyle.h"
+#include "tools/win/ScoreChart.h"
+#include "tools/win/TFrmConfig.h"
+#include "tools/win/ToolStyle.h"
 #include "ui/TFrmDlg.h"
 
 #include <QButtonGroup>

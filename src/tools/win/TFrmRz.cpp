@@ -1,12 +1,12 @@
-#include "tools/TFrmRz.h"
+#include "tools/win/TFrmRz.h"
 
 #include "bank/ProgramValues.h"
 #include "bank/TDM1.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Modal.h"
 #include "tools/StudyLog.h"
-#include "tools/TFrmConfig.h"
-#include "tools/ToolStyle.h"
+#include "tools/win/TFrmConfig.h"
+#include "tools/win/ToolStyle.h"
 #include "ui/DatasetModel.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
-#include "tools/ScoreChart.h"
+#include "tools/win/ScoreChart.h"
 
-#include "tools/ChartDepth.h"
-#include "tools/ChartLegend.h"
+#include "tools/win/ChartDepth.h"
+#include "tools/win/ChartLegend.h"
 #include "ui/Pictures.h"
 
 #include <QBarCategoryAxis>
