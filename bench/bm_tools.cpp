@@ -5,8 +5,8 @@
 #include "bank/TDM1.h"
 #include "platform/shell/Application.h"
 #include "tools/ChartData.h"
-#include "tools/win/ScoreChart.h"
 #include "tools/StudyLog.h"
+#include "tools/win/ScoreChart.h"
 
 #include <QApplication>
 #include <QDate>

@@ -69,8 +69,7 @@ void InstallWindowHooks(bank::TDM1 &dm)
         return picked.confirmed ? picked.ids : QStringList();
     };
     const auto help = [](QWidget *helpOwner) { authoring::TFrmSelectFG::showHelp(helpOwner); };
-    hooks.questionEntry = [&dm, chooser, help](QWidget *owner, const QString &chapterCode,
-                                               const QString &chapterName) {
+    hooks.questionEntry = [&dm, chooser, help](QWidget *owner, const QString &chapterCode, const QString &chapterName) {
         authoring::TFrmInPut window(dm, chapterCode, chapterName, owner);
         window.setPointChooser(chooser);
         window.setHelpPage(help);

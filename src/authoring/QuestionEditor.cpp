@@ -3,6 +3,7 @@
 #include "authoring/PointPicker.h"
 #include "bank/Counters.h"
 #include "bank/Database.h"
+#include "bank/QuestionState.h"
 #include "platform/rtf/RtfReader.h"
 
 namespace authoring {
@@ -10,12 +11,6 @@ namespace authoring {
 namespace {
 
 const QString kPointColumns = QStringLiteral("k3,k4,k5,k6,k7,k8,k9,k10,k11,k12");
-
-// A shared stem's id is the first 16 characters of its questions' ids.
-QString stemIdOf(const QString &questionId)
-{
-    return questionId.left(16);
-}
 
 QStringList pointsOfRow(const bank::Statement &row, int firstColumn)
 {
@@ -69,9 +64,10 @@ std::optional<EditedQuestion> LoadQuestionForEdit(bank::Database &db, const QStr
             q.explanationRtf = text.value(1).toByteArray();
         }
     }
-    q.hasStem = q.id.contains(QLatin1Char('-'));
+    q.hasStem = bank::hasSharedStem(q.id);
     if (q.hasStem)
-        q.stemRtf = db.scalar(QStringLiteral("SELECT a15 FROM tab_title WHERE A1=?"), {stemIdOf(q.id)}).toByteArray();
+        q.stemRtf =
+            db.scalar(QStringLiteral("SELECT a15 FROM tab_title WHERE A1=?"), {bank::stemIdOf(q.id)}).toByteArray();
 
     q.types = LoadTypeList(db, q.chapterCode);
     for (const Ttx &type : q.types)
@@ -117,8 +113,8 @@ EditResult SaveEditedQuestion(bank::Database &db, const QuestionEdit &edit)
         const bool withExplanation = !richtext::plainText(edit.explanationRtf).trimmed().isEmpty();
         writeText(db, QStringLiteral("tab_exer"), edit.id, QStringLiteral("jx"),
                   withExplanation ? QVariant(edit.explanationRtf) : QVariant());
-        if (edit.id.contains(QLatin1Char('-')))
-            writeText(db, QStringLiteral("tab_title"), stemIdOf(edit.id), QStringLiteral("a15"), edit.stemRtf);
+        if (bank::hasSharedStem(edit.id))
+            writeText(db, QStringLiteral("tab_title"), bank::stemIdOf(edit.id), QStringLiteral("a15"), edit.stemRtf);
 
         QVariantList values{subjective ? QStringLiteral("1") : edit.answer.trimmed(), subjective ? 1 : edit.optionCount,
                             type->code};

@@ -4,6 +4,8 @@
 
 namespace bank {
 
+// The question ids and states the subsystems share.
+
 // The state a question keeps in f1 of tab_answ (and F1 of a paper): 0 a question of the bank, 1 voided by the
 // candidate (left out of every selection but the review), 2 written by the candidate.
 enum QuestionState : int
@@ -12,6 +14,17 @@ enum QuestionState : int
     VoidedQuestion = 1,
     OwnQuestion = 2
 };
+
+// A question of a case shares its stem (tab_title) with the other questions of the case: its id holds "-", and the
+// stem's id is the first 16 characters of it.
+inline bool hasSharedStem(const QString &questionId)
+{
+    return questionId.contains(QLatin1Char('-'));
+}
+inline QString stemIdOf(const QString &questionId)
+{
+    return questionId.left(16);
+}
 
 // The ids question entry gives: "US" followed by digits only.
 inline bool isOwnQuestionId(const QString &id)

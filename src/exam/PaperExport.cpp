@@ -1,6 +1,7 @@
 #include "exam/PaperExport.h"
 
 #include "bank/Database.h"
+#include "bank/QuestionState.h"
 #include "bank/Schema.h"
 #include "exam/TypeHeadings.h"
 #include "platform/Fonts.h"
@@ -22,7 +23,6 @@ namespace {
 
 // A case question's id holds "-"; its shared stem is the row of tab_title named by the id's first 16 characters,
 // as the question view finds it.
-constexpr int StemIdLength = 16;
 constexpr int PointColumns = 10; // K3 .. K12
 
 struct PaperQuestion
@@ -218,8 +218,8 @@ std::unique_ptr<QTextDocument> BuildPaperDocument(bank::Database &db, const QStr
             out.writeBold(ExportHeading(int(seenTypes.size()), types, q.type));
             out.paragraph();
         }
-        if (q.id.contains(QLatin1Char('-'))) {
-            out.insertRichText(lookUp(stem, q.id.left(StemIdLength)));
+        if (bank::hasSharedStem(q.id)) {
+            out.insertRichText(lookUp(stem, bank::stemIdOf(q.id)));
             out.paragraph();
         }
         out.write(QString::number(p) + QStringLiteral("、"));

@@ -32,8 +32,9 @@ void SetQuestionVoided(bank::TDM1 &dm, bank::Dataset &questions, bool voided)
     bank::Transaction tx(dm.ADOCn1);
     try {
         questions.edit();
-        questions.setValue(QStringLiteral("f1"), voided ? bank::VoidedQuestion
-                                                        : bank::stateAfterVoidCancelled(questions.text(QStringLiteral("a1"))));
+        questions.setValue(QStringLiteral("f1"),
+                           voided ? bank::VoidedQuestion
+                                  : bank::stateAfterVoidCancelled(questions.text(QStringLiteral("a1"))));
         if (voided)
             questions.setValue(QStringLiteral("e2"), QStringLiteral("zero"));
         questions.post();
@@ -49,11 +50,11 @@ void ShowEditedQuestion(bank::Database &db, bank::Dataset &questions)
     if (questions.isEmpty())
         return;
     QStringList fields;
-    for (const QString &field : {QStringLiteral("a2"), QStringLiteral("a2_1"), QStringLiteral("a13"),
-                                 QStringLiteral("k3"), QStringLiteral("k4"), QStringLiteral("k5"), QStringLiteral("k6"),
-                                 QStringLiteral("k7"), QStringLiteral("k8"), QStringLiteral("k9"),
-                                 QStringLiteral("k10"), QStringLiteral("k11"), QStringLiteral("k12"),
-                                 QStringLiteral("ecount")})
+    for (const QString &field :
+         {QStringLiteral("a2"), QStringLiteral("a2_1"), QStringLiteral("a13"), QStringLiteral("k3"),
+          QStringLiteral("k4"), QStringLiteral("k5"), QStringLiteral("k6"), QStringLiteral("k7"), QStringLiteral("k8"),
+          QStringLiteral("k9"), QStringLiteral("k10"), QStringLiteral("k11"), QStringLiteral("k12"),
+          QStringLiteral("ecount")})
         if (questions.hasField(field))
             fields << field;
     if (fields.isEmpty())

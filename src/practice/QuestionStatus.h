@@ -30,7 +30,8 @@ inline QString voidCancelledText()
 }
 
 // Voids the current question (f1 = 1, e2 = "zero": it now counts as answered and leaves every selection but the
-// review) or cancels a voiding (f1 back to 0, or to 2 for a question the candidate wrote; e2 stays). The run mark and the counters are left alone.
+// review) or cancels a voiding (f1 back to 0, or to 2 for a question the candidate wrote; e2 stays). The run mark and
+// the counters are left alone.
 void SetQuestionVoided(bank::TDM1 &dm, bank::Dataset &questions, bool voided);
 
 // Brings the current question's row to what the bank holds after the question was edited: answer, option count,

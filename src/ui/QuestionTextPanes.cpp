@@ -1,5 +1,6 @@
 #include "ui/QuestionTextPanes.h"
 
+#include "bank/QuestionState.h"
 #include "bank/TDM1.h"
 #include "ui/AnswerPanel.h"
 #include "ui/DbRichView.h"
@@ -12,7 +13,6 @@ namespace ui {
 namespace {
 constexpr int LowerDefault = 150;
 constexpr int HandleWidth = 6;
-constexpr int StemIdLength = 16;
 } // namespace
 
 QuestionTextPanes::QuestionTextPanes(QWidget *parent) : QFrame(parent)
@@ -62,12 +62,12 @@ QuestionTextPanes::TextResult QuestionTextPanes::ShowQuestionText(bank::TDM1 &dm
         text.close();
         text.setQuery(QStringLiteral("SELECT * FROM tab_exer WHERE a1=?"), {questionId}, QStringLiteral("tab_exer"));
         text.open();
-        if (questionId.contains(QLatin1Char('-'))) {
+        if (bank::hasSharedStem(questionId)) {
             if (lowerHeight() <= 0)
                 setLowerHeight(LowerDefault);
             bank::Dataset &stem = dm.Cn1Query2;
             stem.close();
-            stem.setQuery(QStringLiteral("SELECT * FROM tab_title WHERE A1=?"), {questionId.left(StemIdLength)},
+            stem.setQuery(QStringLiteral("SELECT * FROM tab_title WHERE A1=?"), {bank::stemIdOf(questionId)},
                           QStringLiteral("tab_title"));
             stem.open();
             Re1->bind(&stem, QStringLiteral("A15"));

@@ -224,9 +224,9 @@ private slots:
         QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("提示|请选择题型！")});
         QVERIFY(!e.Saved());
         QVERIFY(e.isVisible());
-        QCOMPARE(bank.scalar(QStringLiteral("SELECT a13||ifnull(ecount,'-') FROM tab_answ WHERE a1 LIKE 'S%'"))
-                     .toString(),
-                 QStringLiteral("670"));
+        QCOMPARE(
+            bank.scalar(QStringLiteral("SELECT a13||ifnull(ecount,'-') FROM tab_answ WHERE a1 LIKE 'S%'")).toString(),
+            QStringLiteral("670"));
 
         TfrmTedit missing(dm, QStringLiteral("nope"));
         QVERIFY(!missing.Loaded());

@@ -34,7 +34,8 @@ public:
     void clearPoints();
 
     // "添加考点": refused with a notice once ten points are attached; otherwise the chooser, opened over owner,
-    // gives points that are appended, each only if not attached yet. A notice to show comes back (empty when there is none).
+    // gives points that are appended, each only if not attached yet. A notice to show comes back (empty when there is
+    // none).
     Notice attach(bank::Database &db, QWidget *owner, const Chooser &chooser, AuthoringWindow window);
 
     // Removes the selected point when key is Delete.

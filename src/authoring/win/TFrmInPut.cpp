@@ -70,10 +70,9 @@ QWidget *TFrmInPut::buildSide(bool compact)
     side->setFixedWidth(compact ? 220 : 260);
     auto *layout = static_cast<QVBoxLayout *>(side->layout());
 
-    m_fields = QuestionFields::build(side, layout,
-                                     {QStringLiteral("题    型："), QStringLiteral("待选答案个数："),
-                                      QStringLiteral("试题答案：")},
-                                     QStringLiteral("Label6"), compact);
+    m_fields = QuestionFields::build(
+        side, layout, {QStringLiteral("题    型："), QStringLiteral("待选答案个数："), QStringLiteral("试题答案：")},
+        QStringLiteral("Label6"), compact);
     ComboBox1 = m_fields.ComboBox1;
     SE_Num = m_fields.SE_Num;
     Edit1 = m_fields.Edit1;

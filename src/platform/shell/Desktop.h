@@ -28,7 +28,7 @@ public:
     // --- for tests ---
     // An invalid size returns to the real screen; the available part is the screen less `panel` pixels at the bottom.
     static void setScreen(const QSize &size, int dpi = 96, int panel = 0);
-    static void setRecordOnly(bool on);                     // record open() calls instead of opening
+    static void setRecordOnly(bool on); // record open() calls instead of opening
     static QStringList opened();
     static void clearOpened();
 };
