@@ -286,14 +286,22 @@ void TFrmLxxt::GoToQuestion(int from, int to, int last, int first)
     const qint64 times = q.value(QStringLiteral("e3")).toLongLong();
     v.Label15->setText(QString::number(times > 0 ? times + 1 : 1));
     v.Label12->setText(QString::number(to - first + 1));
+    showCurrentQuestion();
+    restartAnswerTimer();
+}
+
+bank::AnswerPage TFrmLxxt::showCurrentQuestion()
+{
+    ui::QuestionView &v = *m_view;
+    const bank::Dataset &q = questions();
     const bank::AnswerPage page = bank::AnswerPageOfType(q.intValue(QStringLiteral("a13")));
     v.Notebook1->setPage(page);
     if (v.Panel1->ShowQuestionText(m_dm, q.text(QStringLiteral("a1"))) == ui::QuestionTextPanes::TextResult::Failed)
         ui::ShowDlg(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2, QStringLiteral("NO"));
     PrepareAnswerControls(page);
-    if (m_pager.inGroup(to))
-        setNumberButtonState(m_pager.buttonOf(to), to);
-    restartAnswerTimer();
+    if (m_pager.inGroup(CurrentRecNo))
+        setNumberButtonState(m_pager.buttonOf(CurrentRecNo), CurrentRecNo);
+    return page;
 }
 
 void TFrmLxxt::PrepareAnswerControls(bank::AnswerPage)
@@ -500,18 +508,12 @@ void TFrmLxxt::showEditedQuestion(bank::AnswerPage padPage, const QString &padAn
     } catch (const std::exception &e) {
         ui::showError(this, e);
     }
-    const bank::AnswerPage page = bank::AnswerPageOfType(q.intValue(QStringLiteral("a13")));
-    v.Notebook1->setPage(page);
-    if (v.Panel1->ShowQuestionText(m_dm, q.text(QStringLiteral("a1"))) == ui::QuestionTextPanes::TextResult::Failed)
-        ui::ShowDlg(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, 2, QStringLiteral("NO"));
-    PrepareAnswerControls(page);
+    const bank::AnswerPage page = showCurrentQuestion();
     // What the candidate had pressed and not yet recorded stays pressed, as far as the pad still offers it.
     if (page == padPage && !padAnswer.isEmpty())
         v.Notebook1->prepare(q.intValue(QStringLiteral("a2_1")), padAnswer);
     if (v.Panel1->Panel2->isOpen())
         v.Panel1->Panel2->setAnswers(v.Notebook1->answerText(), q.text(QStringLiteral("a2")));
-    if (m_pager.inGroup(CurrentRecNo))
-        setNumberButtonState(m_pager.buttonOf(CurrentRecNo), CurrentRecNo);
     showStatusLines();
 }
 

@@ -112,6 +112,8 @@ private:
     void buildButtons();
     void setNumberButtonState(int index, int rec);
     void showStatusLines();
+    // The current row's question: pad page, texts, answer controls and its number button; returns the page.
+    bank::AnswerPage showCurrentQuestion();
     // The current question again as the editor saved it: texts, pad, number button and status lines.
     void showEditedQuestion(bank::AnswerPage padPage, const QString &padAnswer);
     void restartAnswerTimer();
