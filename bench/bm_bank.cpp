@@ -6,7 +6,7 @@
 #include "bank/Schema.h"
 #include "bank/TDM1.h"
 #include "bank/tool/SynthBank.h"
-#include "practice/AnswerRecorder.h"
+#include "study/AnswerRecording.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,7 +66,7 @@ void BM_RecordAnswer(benchmark::State &state)
         // Alternate the answer so that every one is a change within the run and is counted in full.
         const QString answer = dm.Cn1Query_tm.text(QStringLiteral("e2_1")) == QLatin1String("A") ? QStringLiteral("B")
                                                                                                  : QStringLiteral("A");
-        benchmark::DoNotOptimize(practice::RecordQuestionAnswer(dm, dm.Cn1Query_tm, answer));
+        benchmark::DoNotOptimize(study::RecordQuestionAnswer(dm, dm.Cn1Query_tm, answer));
         ++i;
     }
 }

@@ -10,19 +10,19 @@ namespace exam {
 
 using bank::Dataset;
 
-practice::RecordResult RecordExamAnswer(bank::TDM1 &dm, Dataset &paper, const QString &answer)
+study::RecordResult RecordExamAnswer(bank::TDM1 &dm, Dataset &paper, const QString &answer)
 {
-    practice::RecordResult result;
+    study::RecordResult result;
     dm.RequireSoundBank(); // a bank found damaged takes no more answers
     bank::Transaction tx(dm.ADOCn1);
     try {
         paper.edit();
         if (!answer.isEmpty()) {
-            const practice::AnswerFlags flags = practice::JudgeAnswer(paper, answer);
+            const study::AnswerFlags flags = study::JudgeAnswer(paper, answer);
             result.answered = true;
             result.right = flags.right;
             if (paper.text(QStringLiteral("E2_1")) != answer) {
-                practice::CountStudyAnswer(dm, paper, flags);
+                study::CountStudyAnswer(dm, paper, flags);
                 UpdateBankAnswer(dm, paper.text(QStringLiteral("A1")), answer, flags.right);
                 result.counted = true;
             }
@@ -47,7 +47,7 @@ bool UpdateBankAnswer(bank::TDM1 &dm, const QString &questionId, const QString &
     if (!pool.active() || !pool.locate(QStringLiteral("a1"), questionId, Qt::CaseInsensitive))
         return false;
     // The counts move in SQL on the bank's row as it is now, as every recorded answer does.
-    practice::CountOnQuestionRow(dm.ADOCn1, pool, answer, right);
+    study::CountOnQuestionRow(dm.ADOCn1, pool, answer, right);
     return true;
 }
 

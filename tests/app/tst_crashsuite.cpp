@@ -16,10 +16,10 @@
 #include "exam/Grading.h"
 #include "exam/PaperDraw.h"
 #include "exam/PaperStore.h"
-#include "practice/AnswerRecorder.h"
 #include "practice/PracticeSelection.h"
 #include "practice/QuestionSet.h"
-#include "practice/Stopwatch.h"
+#include "study/AnswerRecording.h"
+#include "study/Stopwatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,7 +117,7 @@ private:
     // One practice window: the set loaded, a few answers recorded, the day closed when the window closes.
     void practise(const bank::SqlText &selection)
     {
-        practice::Stopwatch clock;
+        study::Stopwatch clock;
         clock.start();
         bank::Dataset &questions = m_dm.Cn1Query_tm;
         if (!practice::LoadQuestionSet(m_dm, selection))
@@ -133,7 +133,7 @@ private:
             const QuestionRow now = questionRow(m_db, id);
             const bool counted = !answer.isEmpty() && answer != mark;
             tell({questionLine(id, now.count + (counted ? 1 : 0), answer.isEmpty() ? now.lastAnswer : answer)}, true);
-            practice::RecordQuestionAnswer(m_dm, questions, answer);
+            study::RecordQuestionAnswer(m_dm, questions, answer);
             tell({questionLine(m_db, id)}, false);
             bank::Clock::advance(5 + bounded(120));
         }
@@ -171,7 +171,7 @@ private:
         exam::OpenPaperRows(m_dm, table, exam::ExamMode::New);
         tell(paperLines(m_db, table), false);
 
-        practice::Stopwatch clock;
+        study::Stopwatch clock;
         clock.start();
         bank::Dataset &rows = m_dm.Cn1Query_exam;
         for (int i = 0, n = 1 + bounded(15); i < n; ++i) {

@@ -10,7 +10,7 @@
 #include "bank/TDM1.h"
 #include "common/TestMain.h"
 #include "platform/shell/Dialogs.h"
-#include "practice/AnswerRecorder.h"
+#include "study/AnswerRecording.h"
 #include "ui/ErrorText.h"
 
 #include <QDir>
@@ -468,7 +468,7 @@ private slots:
         dm.Cn1Query_tm.setQuery(QStringLiteral("SELECT * FROM tab_answ WHERE a1='Q1'"), {}, QStringLiteral("tab_answ"));
         dm.Cn1Query_tm.open();
         try {
-            practice::RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A"));
+            study::RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A"));
             QFAIL("an answer was recorded into a damaged bank");
         } catch (const DbError &e) {
             QCOMPARE(e.code(), DbCode::Corrupt);
@@ -492,7 +492,7 @@ private slots:
         QVERIFY(!dm.BankDamaged);
         dm.Cn1Query_tm.setQuery(QStringLiteral("SELECT * FROM tab_answ WHERE a1='Q1'"), {}, QStringLiteral("tab_answ"));
         dm.Cn1Query_tm.open();
-        QVERIFY(practice::RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")).counted);
+        QVERIFY(study::RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")).counted);
     }
 
     // The quick check runs after a run that did not end cleanly, and after a clean start once the bank was last

@@ -15,7 +15,7 @@
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
-#include "practice/QuestionStatus.h"
+#include "study/QuestionStatus.h"
 #include "ui/AnswerPad.h"
 #include "ui/AnswerPanel.h"
 #include "ui/ButtonBoards.h"
@@ -181,7 +181,7 @@ void TFrmExam::FormShow()
     v.Panel1->Panel2->shut();
     m_current = 0;
     SetupNumberStrip(questionCount());
-    m_clock = practice::Stopwatch();
+    m_clock = study::Stopwatch();
     v.epLb_time1->setText(bank::ClockTimeText(0));
     if (review) {
         KZTimeCounter1.stop();
@@ -225,7 +225,7 @@ void TFrmExam::fcBG_thChange(int index, int previous)
     v.epEfTrBtn12->setEnabled(m_mode == ExamMode::Old);
     if (m_mode == ExamMode::Old) {
         v.epEfTrBtn9->setEnabled(!rows.text(QStringLiteral("K3")).trimmed().isEmpty());
-        const practice::StatusLines status = practice::StatusOf(rows, false);
+        const study::StatusLines status = study::StatusOf(rows, false);
         v.Label1->setText(status.stateLine);
         if (status.voided)
             v.epEfTrBtn12->setText(kCancelVoid);
@@ -367,7 +367,7 @@ void TFrmExam::epEfTrBtn12Click()
         reportError("void", e, QStringLiteral("保存时发生错误，本题的状态没有改变。"));
         return;
     }
-    v.Label1->setText(voiding ? practice::voidedText() : practice::voidCancelledText());
+    v.Label1->setText(voiding ? study::voidedText() : study::voidCancelledText());
     v.epEfTrBtn12->setText(voiding ? kCancelVoid : kVoid);
 }
 

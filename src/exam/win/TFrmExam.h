@@ -2,7 +2,7 @@
 
 #include "exam/ExamMode.h"
 #include "exam/TypeHeadings.h"
-#include "practice/Stopwatch.h"
+#include "study/Stopwatch.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -110,7 +110,7 @@ private:
     ExamMode m_mode = ExamMode::New;
     TypeHeadings m_headings;
     int m_subject = 1; // whose type table the headings come from
-    practice::Stopwatch m_clock;
+    study::Stopwatch m_clock;
     int m_current = 0;
     bool m_firstShow = true;
     bool m_paused = false;

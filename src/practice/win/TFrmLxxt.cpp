@@ -7,11 +7,11 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"
-#include "practice/AnswerRecorder.h"
 #include "practice/QuestionSet.h"
-#include "practice/QuestionStatus.h"
 #include "practice/win/TFrmBj.h"
 #include "practice/win/TFrmJx.h"
+#include "study/AnswerRecording.h"
+#include "study/QuestionStatus.h"
 #include "ui/AnswerPad.h"
 #include "ui/AnswerPanel.h"
 #include "ui/ButtonBoards.h"
@@ -333,7 +333,7 @@ void TFrmLxxt::RecordAnswer(int rec, RecordMode mode, int last, int first)
     const bool unchanged = answer.isEmpty() && q.text(QStringLiteral("e2_1")).isEmpty();
     try {
         if (!unchanged)
-            RecordQuestionAnswer(m_dm, q, answer);
+            study::RecordQuestionAnswer(m_dm, q, answer);
     } catch (const std::exception &e) {
         reportError(e);
         return;
@@ -367,7 +367,7 @@ void TFrmLxxt::showStatusLines()
     ui::QuestionView &v = *m_view;
     v.Label21->clear();
     epEfTrBtn10->setText(voidCaption());
-    const StatusLines lines = StatusOf(questions(), m_kind == Kind::Chapter);
+    const study::StatusLines lines = study::StatusOf(questions(), m_kind == Kind::Chapter);
     v.Label21->setText(lines.stateLine);
     if (lines.voided)
         epEfTrBtn10->setText(QStringLiteral("取消作废"));
@@ -473,12 +473,12 @@ void TFrmLxxt::epEfTrBtn10Click()
         return;
     const bool voiding = epEfTrBtn10->text() == voidCaption();
     try {
-        SetQuestionVoided(m_dm, questions(), voiding);
+        study::SetQuestionVoided(m_dm, questions(), voiding);
     } catch (const std::exception &e) {
         reportError(e);
         return;
     }
-    v.Label21->setText(voiding ? voidedText() : voidCancelledText());
+    v.Label21->setText(voiding ? study::voidedText() : study::voidCancelledText());
     epEfTrBtn10->setText(voiding ? QStringLiteral("取消作废") : voidCaption());
 }
 
@@ -504,7 +504,7 @@ void TFrmLxxt::showEditedQuestion(bank::AnswerPage padPage, const QString &padAn
     ui::QuestionView &v = *m_view;
     bank::Dataset &q = questions();
     try {
-        ShowEditedQuestion(m_dm.ADOCn1, q);
+        study::ShowEditedQuestion(m_dm.ADOCn1, q);
     } catch (const std::exception &e) {
         ui::showError(this, e);
     }
@@ -552,7 +552,7 @@ void TFrmLxxt::Timer1Timer()
     Timer1.stop();
     ui::ShowDlg(QStringLiteral("提示"), QStringLiteral("到时间了"), 1, 1, QStringLiteral("NO"));
     try {
-        MarkTimedOut(m_dm, questions());
+        study::MarkTimedOut(m_dm, questions());
     } catch (const std::exception &e) {
         reportError(e);
     }

@@ -2,7 +2,7 @@
 
 #include "bank/AnswerCode.h"
 #include "practice/GroupPager.h"
-#include "practice/Stopwatch.h"
+#include "study/Stopwatch.h"
 
 #include "ui/ProgramWindow.h"
 
@@ -125,7 +125,7 @@ private:
     Kind m_kind;
     ui::QuestionView *m_view = nullptr;
     GroupPager m_pager;
-    Stopwatch m_clock;
+    study::Stopwatch m_clock;
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -8,7 +8,7 @@ class Dataset;
 class TDM1;
 } // namespace bank
 
-namespace practice {
+namespace study {
 
 // The state lines of a question window for the question on show: voided or added (f1), edited (ecount).
 struct StatusLines
@@ -41,4 +41,4 @@ void ShowEditedQuestion(bank::Database &db, bank::Dataset &questions);
 // The answer time ran out on the current question.
 void MarkTimedOut(bank::TDM1 &dm, bank::Dataset &questions);
 
-} // namespace practice
+} // namespace study

@@ -9,7 +9,7 @@ class Dataset;
 class TDM1;
 } // namespace bank
 
-namespace practice {
+namespace study {
 
 struct RecordResult
 {
@@ -58,4 +58,4 @@ struct QuestionProgress
 };
 QuestionProgress CountOnQuestionRow(bank::Database &db, bank::Dataset &questions, const QString &answer, bool right);
 
-} // namespace practice
+} // namespace study

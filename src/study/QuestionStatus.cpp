@@ -1,11 +1,11 @@
-#include "practice/QuestionStatus.h"
+#include "study/QuestionStatus.h"
 
 #include "bank/Database.h"
 #include "bank/Dataset.h"
 #include "bank/QuestionState.h"
 #include "bank/TDM1.h"
 
-namespace practice {
+namespace study {
 
 StatusLines StatusOf(const bank::Dataset &questions, bool withEditedLine)
 {
@@ -87,4 +87,4 @@ void MarkTimedOut(bank::TDM1 &dm, bank::Dataset &questions)
     }
 }
 
-} // namespace practice
+} // namespace study

@@ -1,16 +1,16 @@
+#include "bank/AnswerCode.h"
 #include "bank/Clock.h"
 #include "bank/Database.h"
 #include "bank/Schema.h"
 #include "bank/TDM1.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
-#include "practice/AnswerJudge.h"
-#include "practice/AnswerRecorder.h"
+#include "study/AnswerRecording.h"
 
 #include <iterator>
 
 using namespace bank;
-using namespace practice;
+using namespace study;
 
 namespace {
 
@@ -327,4 +327,4 @@ private slots:
 };
 
 EXAMDESK_TEST_MAIN(TestAnswerRecorder)
-#include "tst_answerrecorder.moc"
+#include "tst_answerrecording.moc"

@@ -1,15 +1,15 @@
-#include "practice/AnswerRecorder.h"
+#include "study/AnswerRecording.h"
 
+#include "bank/AnswerCode.h"
 #include "bank/Clock.h"
 #include "bank/Counters.h"
 #include "bank/Database.h"
 #include "bank/Dataset.h"
 #include "bank/TDM1.h"
-#include "practice/AnswerJudge.h"
 
 #include <stdexcept>
 
-namespace practice {
+namespace study {
 
 using bank::Dataset;
 
@@ -41,7 +41,7 @@ RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answ
     RecordResult result;
     result.answered = true;
     const QString correct = questions.text(QStringLiteral("a2"));
-    result.right = isRightAnswer(answer, correct);
+    result.right = bank::isRightAnswer(answer, correct);
     // The run's mark e2_1 belongs to this run, so the dataset's copy is the one compared.
     if (questions.text(QStringLiteral("e2_1")) == answer) {
         // The same answer again: only the date of the last answer moves.
@@ -109,7 +109,7 @@ AnswerFlags JudgeAnswer(const Dataset &row, const QString &answer)
     AnswerFlags flags;
     const QString correct = row.text(QStringLiteral("a2"));
     const QString lastAnswer = row.text(QStringLiteral("e2"));
-    flags.right = isRightAnswer(answer, correct);
+    flags.right = bank::isRightAnswer(answer, correct);
     flags.firstToday = row.text(QStringLiteral("e1")).left(10) != bank::Clock::todayText() ? 2 : 1;
     flags.wrong = flags.right ? 1 : 2;
     flags.previous = lastAnswer == correct ? 1 : 2;
@@ -150,4 +150,4 @@ RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QStr
     }
 }
 
-} // namespace practice
+} // namespace study

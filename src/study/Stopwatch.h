@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace practice {
+namespace study {
 
 // A run's clock: the time it has been running, taken from the program's clock so that tests can move it. It can
 // be paused and resumed (an exam's pause does not count); whole seconds are read, but the parts of a second
@@ -53,4 +53,4 @@ private:
     bool m_running = false;
 };
 
-} // namespace practice
+} // namespace study
