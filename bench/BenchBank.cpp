@@ -1,6 +1,7 @@
 #include "BenchBank.h"
 
-#include "bank/Schema.h"
+#include "bank/domain/Schema.h"
+#include "bank/files/BankSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QString masterBank(const bank::SynthOptions &options)
 BenchFolder::BenchFolder(const QString &bankToCopy)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("data"));
-    QFile ini(appPath() + QLatin1String(bank::Schema::kSettingsFile));
+    QFile ini(appPath() + QLatin1String(bank::kSettingsFile));
     if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\npassword=" + kKey + "\n") < 0)
         qFatal("cannot write the bench folder's key setting");
     ini.close();
@@ -33,7 +34,7 @@ BenchFolder::BenchFolder(const QString &bankToCopy)
 
 QString BenchFolder::bankFile() const
 {
-    return appPath() + QLatin1String(bank::Schema::kBankFile);
+    return appPath() + QLatin1String(bank::kBankFile);
 }
 
 } // namespace benchbank

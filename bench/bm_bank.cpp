@@ -1,10 +1,10 @@
 // Speed of the bank's hot paths on a bank of realistic size (50,000 questions).
 #include "BenchBank.h"
-#include "bank/BackgroundBackup.h"
-#include "bank/Clock.h"
-#include "bank/Database.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
+#include "bank/engine/Database.h"
+#include "bank/files/BackgroundBackup.h"
 #include "bank/tool/SynthBank.h"
 #include "study/AnswerRecording.h"
 

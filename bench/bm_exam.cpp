@@ -1,11 +1,11 @@
 // Speed of a mock exam on the 50,000-question bank: making a paper from a subject pool of 10,000, recording an
 // exam answer (paper row, bank row and counters in one transaction) and grading a paper.
-#include "bank/Clock.h"
-#include "bank/Database.h"
-#include "bank/Dataset.h"
-#include "bank/ProgramValues.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 #include "bank/tool/SynthBank.h"
 #include "exam/ExamRecorder.h"
 #include "exam/Grading.h"

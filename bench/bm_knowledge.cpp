@@ -1,8 +1,9 @@
 // Speed of the knowledge-point browser on a large outline: reading 5,000 outline rows and filling the grid.
-#include "bank/Database.h"
-#include "bank/ProgramValues.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
+#include "bank/files/BankSettings.h"
 #include "knowledge/win/TfrmLawsFaGui.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ QString outlineAppPath()
     static const QString path = [] {
         const QString app = folder.appPath();
         bank::Database db;
-        db.open(app + QLatin1String(bank::Schema::kBankFile), kKey, bank::Database::OpenMode::Create);
+        db.open(app + QLatin1String(bank::kBankFile), kKey, bank::Database::OpenMode::Create);
         bank::Schema::createFixedTables(db);
         bank::Transaction tx(db);
         bank::Statement insert(db, QStringLiteral("INSERT INTO tab_fgmc (id,n,bh,q,q1,q2,q4) VALUES (?,?,?,?,?,?,?)"));

@@ -1,12 +1,12 @@
 // Speed of a practice run on the 50,000-question bank: starting a run over a large chapter, recording an answer
 // through the practice window, and moving to the next question with its texts loaded into the view.
 #include "BenchBank.h"
-#include "bank/Clock.h"
-#include "bank/Database.h"
-#include "bank/Dataset.h"
-#include "bank/ProgramValues.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 #include "bank/tool/SynthBank.h"
 #include "practice/PracticeSelection.h"
 #include "practice/QuestionSet.h"

@@ -1,8 +1,9 @@
 // Speed of the study tools' loading: the study log over three years of days and the score charts over 300
 // chapters, from the bank to the finished chart.
-#include "bank/Database.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
+#include "bank/files/BankSettings.h"
 #include "platform/shell/Application.h"
 #include "tools/ChartData.h"
 #include "tools/StudyLog.h"
@@ -32,7 +33,7 @@ QString toolsAppPath()
     static const QString path = [] {
         const QString app = folder.appPath();
         bank::Database db;
-        db.open(app + QLatin1String(bank::Schema::kBankFile), kKey, bank::Database::OpenMode::Create);
+        db.open(app + QLatin1String(bank::kBankFile), kKey, bank::Database::OpenMode::Create);
         bank::Schema::createFixedTables(db);
         bank::Transaction tx(db);
         const QDate first(2024, 1, 1);

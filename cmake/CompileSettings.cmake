@@ -13,7 +13,7 @@ target_compile_definitions(examdesk_settings INTERFACE
     QT_USE_QSTRINGBUILDER
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
 )
-# Every include names its layer: "bank/Database.h", "ui/TFrmDlg.h", "platform/rtf/RtfReader.h".
+# Every include names its layer: "bank/engine/Database.h", "ui/TFrmDlg.h", "platform/rtf/RtfReader.h".
 target_include_directories(examdesk_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
 if(EXAMDESK_SANITIZE)

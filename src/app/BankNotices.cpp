@@ -1,10 +1,11 @@
 #include "app/BankNotices.h"
 
-#include "bank/BackgroundBackup.h"
-#include "bank/Backup.h"
-#include "bank/ProgramValues.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/files/BackgroundBackup.h"
+#include "bank/files/Backup.h"
+#include "bank/files/BankSettings.h"
 #include "platform/shell/WaitCursor.h"
 #include "ui/TFrmDlg.h"
 
@@ -24,7 +25,7 @@ QString DamagedBankText(const QString &newestGoodBackup)
     if (!newestGoodBackup.isEmpty()) {
         // Putting a copy in the bank's place is safe by hand: a journal the damaged bank left is set aside at the
         // next start, never replayed onto the copy.
-        const QString bankName = QFileInfo(QLatin1String(bank::Schema::kBankFile)).fileName();
+        const QString bankName = QFileInfo(QLatin1String(bank::kBankFile)).fileName();
         text += QStringLiteral("\n最近的备份：%1（在 data/backup 文件夹中）\n恢复方法：退出程序，把这个备份复制到 data "
                                "文件夹并改名为 %2，替换损坏的文件。")
                     .arg(QFileInfo(newestGoodBackup).fileName(), bankName);

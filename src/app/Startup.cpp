@@ -1,13 +1,13 @@
 #include "app/Startup.h"
 
-#include "bank/Backup.h"
-#include "bank/BankSettings.h"
-#include "bank/Clock.h"
-#include "bank/Counters.h"
-#include "bank/ProgramValues.h"
-#include "bank/Schema.h"
-#include "bank/StudyText.h"
-#include "bank/TDM1.h"
+#include "bank/domain/Counters.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/StudyText.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
+#include "bank/files/Backup.h"
+#include "bank/files/BankSettings.h"
 #include "platform/files/PrivateFiles.h"
 #include "tools/AnswerTimes.h"
 
@@ -164,7 +164,7 @@ QString BackupHint(const bank::TDM1 &dm)
 
 QStringList MakeFilesPrivate(const QString &appPath)
 {
-    QStringList files{appPath + QLatin1String(bank::Schema::kSettingsFile)};
+    QStringList files{appPath + QLatin1String(bank::kSettingsFile)};
     const QFileInfoList backups =
         QDir(bank::backupFolder(bank::bankPath(appPath))).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &backup : backups)

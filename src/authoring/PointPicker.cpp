@@ -1,6 +1,6 @@
 #include "authoring/PointPicker.h"
 
-#include "bank/Database.h"
+#include "bank/engine/Database.h"
 
 namespace authoring {
 
@@ -64,9 +64,8 @@ PickerChoice ConfirmPicker(const std::vector<PickerPoint> &points, const std::ve
         if (ticked[i])
             tickedIds << points[i].ftid;
     if (tickedIds.isEmpty())
-        return {false,
-                {},
-                {QStringLiteral("请选择对应考点，退出请按关闭按钮！"), Notice::Icon::Information, QString()}};
+        return {
+            false, {}, {QStringLiteral("请选择对应考点，退出请按关闭按钮！"), Notice::Icon::Information, QString()}};
     // Every tick of the shown list counts, an attached point shown ticked as well: the rule is kept on the side of
     // fewer points.
     if (attached.size() + tickedIds.size() > MaxPickedPoints)

@@ -1,9 +1,9 @@
 #include "authoring/QuestionEditor.h"
 
 #include "authoring/PointPicker.h"
-#include "bank/Counters.h"
-#include "bank/Database.h"
-#include "bank/QuestionState.h"
+#include "bank/domain/Counters.h"
+#include "bank/domain/QuestionState.h"
+#include "bank/engine/Database.h"
 #include "platform/rtf/RtfReader.h"
 
 namespace authoring {

@@ -2,10 +2,10 @@
 
 #include "authoring/PointPicker.h"
 #include "authoring/QuestionTypes.h"
-#include "bank/Counters.h"
-#include "bank/Database.h"
-#include "bank/QuestionState.h"
-#include "bank/TDM1.h"
+#include "bank/domain/Counters.h"
+#include "bank/domain/QuestionState.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
 #include "platform/rtf/RtfReader.h"
 
 namespace authoring {

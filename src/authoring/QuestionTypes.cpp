@@ -1,6 +1,6 @@
 #include "authoring/QuestionTypes.h"
 
-#include "bank/Database.h"
+#include "bank/engine/Database.h"
 
 namespace authoring {
 

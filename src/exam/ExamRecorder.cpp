@@ -1,10 +1,10 @@
 #include "exam/ExamRecorder.h"
 
-#include "bank/Clock.h"
-#include "bank/Database.h"
-#include "bank/Dataset.h"
-#include "bank/QuestionState.h"
-#include "bank/TDM1.h"
+#include "bank/domain/QuestionState.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 
 namespace exam {
 

@@ -1,7 +1,7 @@
 #include "exam/History.h"
 
-#include "bank/Database.h"
-#include "bank/TDM1.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
 #include "exam/PaperStore.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "exam/PaperDraw.h"
 
-#include "bank/Database.h"
-#include "bank/Dataset.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 
 #include <random>
 #include <vector>

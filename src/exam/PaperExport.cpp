@@ -1,8 +1,8 @@
 #include "exam/PaperExport.h"
 
-#include "bank/Database.h"
-#include "bank/QuestionState.h"
-#include "bank/Schema.h"
+#include "bank/domain/QuestionState.h"
+#include "bank/domain/Schema.h"
+#include "bank/engine/Database.h"
 #include "exam/TypeHeadings.h"
 #include "platform/Fonts.h"
 #include "platform/rtf/RtfReader.h"

@@ -1,8 +1,8 @@
 #include "exam/TypeHeadings.h"
 
-#include "bank/Database.h"
-#include "bank/Dataset.h"
-#include "bank/TDM1.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 
 #include <QLocale>
 

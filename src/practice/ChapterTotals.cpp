@@ -1,7 +1,7 @@
 #include "practice/ChapterTotals.h"
 
-#include "bank/StudyText.h"
-#include "bank/TDM1.h"
+#include "bank/domain/StudyText.h"
+#include "bank/domain/TDM1.h"
 
 namespace practice {
 

@@ -1,6 +1,6 @@
 #include "practice/PracticeSelection.h"
 
-#include "bank/Schema.h"
+#include "bank/domain/Schema.h"
 
 namespace practice {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/ProgramValues.h"
+#include "bank/domain/ProgramValues.h"
 
 #include <QString>
 

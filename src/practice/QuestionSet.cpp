@@ -1,7 +1,7 @@
 #include "practice/QuestionSet.h"
 
-#include "bank/Dataset.h"
-#include "bank/TDM1.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Dataset.h"
 
 #include <QSet>
 

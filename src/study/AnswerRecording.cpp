@@ -1,11 +1,11 @@
 #include "study/AnswerRecording.h"
 
-#include "bank/AnswerCode.h"
-#include "bank/Clock.h"
-#include "bank/Counters.h"
-#include "bank/Database.h"
-#include "bank/Dataset.h"
-#include "bank/TDM1.h"
+#include "bank/domain/AnswerCode.h"
+#include "bank/domain/Counters.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 
 #include <stdexcept>
 

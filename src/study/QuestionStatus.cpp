@@ -1,9 +1,9 @@
 #include "study/QuestionStatus.h"
 
-#include "bank/Database.h"
-#include "bank/Dataset.h"
-#include "bank/QuestionState.h"
-#include "bank/TDM1.h"
+#include "bank/domain/QuestionState.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 
 namespace study {
 

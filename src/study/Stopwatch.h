@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/Clock.h"
+#include "bank/engine/Clock.h"
 
 #include <QDateTime>
 

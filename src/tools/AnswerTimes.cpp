@@ -1,7 +1,7 @@
 #include "tools/AnswerTimes.h"
 
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "tools/BankUpgrade.h"
 
-#include "bank/Backup.h"
-#include "bank/BankSettings.h"
-#include "bank/Counters.h"
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/Counters.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
+#include "bank/files/Backup.h"
+#include "bank/files/BankSettings.h"
 #include "tools/UpgradeFile.h"
 
 #include <QHash>

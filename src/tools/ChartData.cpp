@@ -1,6 +1,6 @@
 #include "tools/ChartData.h"
 
-#include "bank/TDM1.h"
+#include "bank/domain/TDM1.h"
 
 namespace tools {
 

@@ -1,6 +1,6 @@
 #include "tools/MusicControl.h"
 
-#include "bank/ProgramValues.h"
+#include "bank/domain/ProgramValues.h"
 #include "platform/music/MusicPlayer.h"
 #include "platform/music/SoundCards.h"
 

@@ -1,7 +1,7 @@
 #include "tools/StudyLog.h"
 
-#include "bank/StudyText.h"
-#include "bank/TDM1.h"
+#include "bank/domain/StudyText.h"
+#include "bank/domain/TDM1.h"
 
 namespace tools {
 

@@ -1,6 +1,6 @@
 #include "tools/UpgradeFile.h"
 
-#include "bank/Database.h"
+#include "bank/engine/Database.h"
 #include "platform/files/PrivateFiles.h"
 
 #include <QDir>

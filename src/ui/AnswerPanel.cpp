@@ -1,6 +1,6 @@
 #include "ui/AnswerPanel.h"
 
-#include "bank/AnswerCode.h"
+#include "bank/domain/AnswerCode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

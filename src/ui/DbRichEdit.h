@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/Dataset.h"
+#include "bank/engine/Dataset.h"
 
 #include <QPointer>
 #include <QTextEdit>

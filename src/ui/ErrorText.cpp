@@ -1,7 +1,7 @@
 #include "ui/ErrorText.h"
 
-#include "bank/DbError.h"
-#include "bank/StudyText.h"
+#include "bank/domain/StudyText.h"
+#include "bank/engine/DbError.h"
 #include "platform/shell/Application.h"
 #include "ui/TFrmDlg.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/TDM1.h"
+#include "bank/domain/TDM1.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ui/ProgramWindow.h"
 
-#include "bank/ProgramValues.h"
+#include "bank/domain/ProgramValues.h"
 #include "platform/shell/Desktop.h"
 #include "ui/Style.h"
 

@@ -1,7 +1,7 @@
 #include "ui/QuestionTextPanes.h"
 
-#include "bank/QuestionState.h"
-#include "bank/TDM1.h"
+#include "bank/domain/QuestionState.h"
+#include "bank/domain/TDM1.h"
 #include "ui/AnswerPanel.h"
 #include "ui/DbRichView.h"
 

@@ -8,9 +8,9 @@
 //   pa:<table>:<id> <E2_1>  the answer a paper holds for one of its questions
 //   d:<date> <seconds>      the study time of a day; "d:<date>" alone: none
 // Empty texts are written "-", so a value never is empty and a line splits on blanks.
-#include "bank/Database.h"
-#include "bank/Schema.h"
-#include "bank/StudyText.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/StudyText.h"
+#include "bank/engine/Database.h"
 
 #include <QMap>
 #include <QStringList>

@@ -2,11 +2,11 @@
 #include "authoring/QuestionEditor.h"
 #include "authoring/QuestionEntry.h"
 #include "authoring/QuestionTypes.h"
-#include "bank/Database.h"
-#include "bank/Dataset.h"
-#include "bank/ProgramValues.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 #include "exam/PaperDraw.h"
@@ -314,8 +314,8 @@ private slots:
                                << "对应考点最多不能超过7条，已有考点5条！";
         // Two of the five are in the shown group and come pre-ticked: their ticks count as well.
         QTest::newRow("5 with 2 pre-ticked") << five << QStringList{"B1", "B2"} << QStringList{} << "";
-        QTest::newRow("5 with 2 pre-ticked + 1") << five << QStringList{"B1", "B2", "C1"} << QStringList{}
-                                                 << "对应考点最多不能超过7条，已有考点5条！";
+        QTest::newRow("5 with 2 pre-ticked + 1")
+            << five << QStringList{"B1", "B2", "C1"} << QStringList{} << "对应考点最多不能超过7条，已有考点5条！";
         QTest::newRow("an attached tick adds nothing")
             << QStringList{"A1"} << QStringList{"a1", "C1"} << QStringList{"C1"} << "";
     }

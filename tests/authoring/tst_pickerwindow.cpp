@@ -1,6 +1,6 @@
 #include "authoring/win/TFrmSelectFG.h"
-#include "bank/Database.h"
-#include "bank/ProgramValues.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/engine/Database.h"
 #include "common/TestBank.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/Dialogs.h"
@@ -159,8 +159,8 @@ private slots:
         QTest::newRow("5 attached + 3") << five << QList<int>{0, 1, 3} << ok
                                         << "提示|对应考点最多不能超过7条，已有考点5条！" << false << QStringList{}
                                         << QStringList{};
-        QTest::newRow("nothing ticked") << five << QList<int>{} << ok << "提示|请选择对应考点，退出请按关闭按钮！" << false
-                                        << QStringList{} << QStringList{};
+        QTest::newRow("nothing ticked") << five << QList<int>{} << ok << "提示|请选择对应考点，退出请按关闭按钮！"
+                                        << false << QStringList{} << QStringList{};
         QTest::newRow("closed") << QStringList{} << QList<int>{2} << QStringLiteral("epEfButton2") << "" << false
                                 << QStringList{} << QStringList{};
     }

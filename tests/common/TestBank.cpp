@@ -1,7 +1,8 @@
 #include "common/TestBank.h"
 
-#include "bank/Database.h"
-#include "bank/Schema.h"
+#include "bank/domain/Schema.h"
+#include "bank/engine/Database.h"
+#include "bank/files/BankSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ TestBank::~TestBank() = default;
 
 QString TestBank::bankPath() const
 {
-    return appPath() + QLatin1String(bank::Schema::kBankFile);
+    return appPath() + QLatin1String(bank::kBankFile);
 }
 
 std::unique_ptr<bank::Database> TestBank::openDirect() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/Database.h"
+#include "bank/engine/Database.h"
 #include "common/TestBank.h"
 
 #include <QStringList>

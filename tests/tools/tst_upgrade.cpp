@@ -1,8 +1,9 @@
-#include "bank/Backup.h"
-#include "bank/Database.h"
-#include "bank/ProgramValues.h"
-#include "bank/Schema.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/Schema.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
+#include "bank/files/Backup.h"
+#include "bank/files/BankSettings.h"
 #include "bank/tool/BankBuilder.h"
 #include "bank/tool/BankSource.h"
 #include "common/TestBank.h"
@@ -361,7 +362,7 @@ private slots:
         ini.close();
         const QString sources = QStringLiteral(EXAMDESK_SOURCE_DIR "/data/");
         const banktool::BankSource demo = banktool::loadBankSource(sources + QStringLiteral("demo"));
-        banktool::buildBank(demo, folder.filePath(QLatin1String(bank::Schema::kBankFile)), TestBank::key(),
+        banktool::buildBank(demo, folder.filePath(QLatin1String(bank::kBankFile)), TestBank::key(),
                             QDate(2026, 12, 13));
         const QString sample = folder.filePath(QStringLiteral("upgrade.db"));
         banktool::buildUpgrade(banktool::loadBankSource(sources + QStringLiteral("demo-upgrade")), sample,

@@ -1,5 +1,5 @@
-#include "bank/Database.h"
-#include "bank/Dataset.h"
+#include "bank/engine/Database.h"
+#include "bank/engine/Dataset.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 #include "platform/RtfTestSupport.h"

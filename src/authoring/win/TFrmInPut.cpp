@@ -2,8 +2,8 @@
 
 #include "authoring/PointPicker.h"
 #include "authoring/win/QuestionFields.h"
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
 #include "platform/Fonts.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/shell/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "authoring/win/TfrmTedit.h"
 
-#include "bank/TDM1.h"
+#include "bank/domain/TDM1.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/shell/Dialogs.h"
 #include "ui/DbRichEdit.h"

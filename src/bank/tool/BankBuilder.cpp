@@ -1,8 +1,8 @@
 #include "bank/tool/BankBuilder.h"
 
-#include "bank/BankFiles.h"
-#include "bank/Database.h"
-#include "bank/Schema.h"
+#include "bank/domain/Schema.h"
+#include "bank/engine/BankFiles.h"
+#include "bank/engine/Database.h"
 #include "platform/files/PrivateFiles.h"
 #include "platform/rtf/RtfWriter.h"
 

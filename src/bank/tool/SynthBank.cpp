@@ -1,6 +1,6 @@
 #include "bank/tool/SynthBank.h"
 
-#include "bank/Database.h"
+#include "bank/engine/Database.h"
 #include "bank/tool/BankBuilder.h"
 #include "platform/rtf/RtfWriter.h"
 

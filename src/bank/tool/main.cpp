@@ -1,10 +1,10 @@
 // examdesk-bank: compiles bank sources into banks and upgrade files, makes the synthetic benchmark bank, checks a
 // bank and puts a backup in place of a bank.
-#include "bank/Backup.h"
-#include "bank/BankFiles.h"
-#include "bank/BankSettings.h"
-#include "bank/Database.h"
-#include "bank/Restore.h"
+#include "bank/engine/BankFiles.h"
+#include "bank/engine/Database.h"
+#include "bank/files/Backup.h"
+#include "bank/files/BankSettings.h"
+#include "bank/files/Restore.h"
 #include "bank/tool/BankBuilder.h"
 #include "bank/tool/BankSource.h"
 #include "bank/tool/SynthBank.h"

@@ -1,7 +1,7 @@
 #include "exam/win/ExamView.h"
 
-#include "bank/AnswerCode.h"
-#include "bank/Dataset.h"
+#include "bank/domain/AnswerCode.h"
+#include "bank/engine/Dataset.h"
 #include "exam/TypeHeadings.h"
 #include "exam/win/PauseCover.h"
 #include "ui/AnswerPad.h"

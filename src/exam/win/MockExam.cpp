@@ -1,8 +1,8 @@
 #include "exam/win/MockExam.h"
 
-#include "bank/Database.h"
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Database.h"
 #include "exam/PaperStore.h"
 #include "exam/win/TFrmExam.h"
 #include "platform/shell/Dialogs.h"

@@ -1,8 +1,8 @@
 #include "exam/win/TFrmCheck.h"
 
-#include "bank/Dataset.h"
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Dataset.h"
 #include "exam/ExamSettings.h"
 #include "exam/History.h"
 #include "exam/PaperStore.h"

@@ -1,7 +1,7 @@
 #include "exam/win/TFrmEset.h"
 
-#include "bank/Dataset.h"
-#include "bank/TDM1.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Dataset.h"
 #include "exam/ExamSettings.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "knowledge/win/TfrmAnswFagui.h"
 
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
 #include "knowledge/KnowledgeOutline.h"
 #include "ui/DbRichView.h"
 #include "ui/Style.h"

@@ -1,6 +1,6 @@
 #include "knowledge/win/TfrmLawDetail.h"
 
-#include "bank/Dataset.h"
+#include "bank/engine/Dataset.h"
 #include "knowledge/KnowledgeOutline.h"
 #include "ui/DbRichView.h"
 

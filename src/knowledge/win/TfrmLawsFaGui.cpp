@@ -1,8 +1,8 @@
 #include "knowledge/win/TfrmLawsFaGui.h"
 
-#include "bank/Dataset.h"
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Dataset.h"
 #include "knowledge/win/TfrmLawDetail.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"

@@ -1,8 +1,8 @@
 #include "practice/win/TFrmBj.h"
 
-#include "bank/Dataset.h"
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Dataset.h"
 #include "ui/DbRichView.h"
 #include "ui/ErrorText.h"
 #include "ui/Style.h"

@@ -1,9 +1,9 @@
 #include "practice/win/TFrmLxxt.h"
 
-#include "bank/Dataset.h"
-#include "bank/ProgramValues.h"
-#include "bank/StudyText.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/StudyText.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Dataset.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/AnswerCode.h"
+#include "bank/domain/AnswerCode.h"
 #include "practice/GroupPager.h"
 #include "study/Stopwatch.h"
 

@@ -1,8 +1,8 @@
 #include "practice/win/TFrmkmmc.h"
 
-#include "bank/Dataset.h"
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Dataset.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
 #include "practice/ChapterTotals.h"

@@ -1,6 +1,6 @@
 #include "tools/win/TFrmConfig.h"
 
-#include "bank/ProgramValues.h"
+#include "bank/domain/ProgramValues.h"
 #include "platform/music/Melodies.h"
 #include "tools/AnswerTimes.h"
 #include "tools/MusicControl.h"

@@ -1,7 +1,7 @@
 #include "tools/win/TFrmplan.h"
 
-#include "bank/Clock.h"
-#include "bank/TDM1.h"
+#include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
 #include "tools/Countdown.h"
 #include "tools/StudyPlan.h"
 #include "tools/win/ToolStyle.h"

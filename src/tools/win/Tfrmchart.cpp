@@ -1,7 +1,7 @@
 #include "tools/win/Tfrmchart.h"
 
-#include "bank/ProgramValues.h"
-#include "bank/TDM1.h"
+#include "bank/domain/ProgramValues.h"
+#include "bank/domain/TDM1.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
