@@ -5,6 +5,7 @@
 #include "ui/Style.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -42,6 +43,13 @@ void ProgramWindow::addCloseBox()
     m_outer->replaceWidget(m_strip, strip);
     delete m_strip;
     m_strip = strip;
+}
+
+void ProgramWindow::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    if (auto *text = m_strip->findChild<QLabel *>(QStringLiteral("titleCaption")))
+        text->setText(caption);
 }
 
 void ProgramWindow::showEvent(QShowEvent *event)

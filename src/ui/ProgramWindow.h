@@ -27,6 +27,8 @@ public:
                   QWidget *parent = nullptr, const QString &extraStyle = QString());
     // Adds a close box to the title strip, for the small windows that close like any dialog.
     void addCloseBox();
+    // A new caption, on the title strip and the task bar alike.
+    void setCaption(const QString &caption);
 
     QVBoxLayout *body() const { return m_body; }
     bool compact() const { return m_compact; }

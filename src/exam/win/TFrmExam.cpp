@@ -12,7 +12,6 @@
 #include "exam/PaperStore.h"
 #include "exam/win/ExamView.h"
 #include "exam/win/PauseCover.h"
-#include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
 #include "study/QuestionStatus.h"
@@ -51,23 +50,16 @@ void reportError(const char *what, const std::exception &e, const QString &messa
 
 } // namespace
 
-TFrmExam::TFrmExam(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm)
+TFrmExam::TFrmExam(bank::TDM1 &dm, QWidget *parent)
+    : ui::ProgramWindow(QStringLiteral("FrmExam"), QStringLiteral("正在答卷"), QSize(1000, 700), QSize(790, 570),
+                        parent),
+      m_dm(dm)
 {
-    setObjectName(QStringLiteral("FrmExam"));
-    setWindowTitle(QStringLiteral("正在答卷"));
-    setProperty("examdeskWindow", true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ui::windowStyleSheet());
-    const bool compact = bank::pv().ScreenMode == QLatin1String("800");
-    setFixedSize(compact ? QSize(790, 570) : QSize(1000, 700));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    m_title = ui::titleStrip(this, windowTitle());
-    outer->addWidget(m_title);
-    m_view = new ExamView(compact, this);
-    outer->addWidget(m_view, 1);
+    // The paper's view fills the window under the title strip, edge to edge.
+    body()->setContentsMargins(0, 0, 0, 0);
+    body()->setSpacing(0);
+    m_view = new ExamView(compact(), this);
+    body()->addWidget(m_view, 1);
 
     ExamView &v = *m_view;
     connect(v.fcBG_th, &ui::ButtonBoard::selected, this, &TFrmExam::fcBG_thChange);
@@ -113,13 +105,6 @@ int TFrmExam::questionCount() const
     return paper().active() ? std::min(paper().recordCount(), int(ExamView::StripButtons)) : 0;
 }
 
-void TFrmExam::setCaption(const QString &caption)
-{
-    setWindowTitle(caption);
-    if (auto *text = m_title->findChild<QLabel *>(QStringLiteral("titleCaption")))
-        text->setText(caption);
-}
-
 TFrmExam::PrepareResult TFrmExam::PreparePaper(const QString &table, const QString &title, ExamMode mode, double score,
                                                const QString &timeUsed)
 {
@@ -158,7 +143,7 @@ bool TFrmExam::OpenPaper()
 
 void TFrmExam::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ui::ProgramWindow::showEvent(event);
     // Only the first showing sets the window up; a window restored from the task bar goes on as it was.
     if (m_firstShow && !event->spontaneous())
         FormShow();
@@ -171,7 +156,6 @@ void TFrmExam::FormShow()
         m_firstShow = false;
         v.suiPanel1->suiPanel1Pop();
         v.epEfTrBtn9->setVisible(true);
-        shell::Desktop::centre(this);
     }
     v.epLabel2->setText(PaperTitle);
     v.Panel1->collapseLower();
@@ -497,8 +481,7 @@ void TFrmExam::GradePaper(const QString &elapsed, bool timedOut)
     bool stored = false;
     bool opened = false;
     // The window steps aside while the paper is graded; its modal run goes on underneath.
-    QWidget::setVisible(false);
-    {
+    stepAsideWhile([&] {
         ui::ProgressScope progress(QStringLiteral("正在判卷..."), parentWidget());
         try {
             const double score = GradePaperScore(m_dm.ADOCn1, PaperTable, m_subject);
@@ -513,11 +496,10 @@ void TFrmExam::GradePaper(const QString &elapsed, bool timedOut)
         } catch (const std::exception &e) {
             qWarning("exam grading: %s", e.what());
         }
-    }
-    m_grading = false;
-    if (stored)
-        FormShow();
-    QWidget::setVisible(true);
+        m_grading = false;
+        if (stored)
+            FormShow();
+    });
     raise();
     activateWindow();
     if (stored && opened)

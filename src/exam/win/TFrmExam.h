@@ -4,7 +4,8 @@
 #include "exam/TypeHeadings.h"
 #include "study/Stopwatch.h"
 
-#include <QDialog>
+#include "ui/ProgramWindow.h"
+
 #include <QTimer>
 
 namespace bank {
@@ -19,7 +20,7 @@ class ExamView;
 // The exam window: one paper, question by question. In mode New the candidate answers against the clock, may
 // pause, and submits (or runs out of time); every changed answer counts as study progress. Grading turns the
 // window into mode Old, the review of the graded paper, which is also how the history shows a stored paper.
-class TFrmExam : public QDialog
+class TFrmExam : public ui::ProgramWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmExam)
@@ -101,12 +102,10 @@ private:
     void removePaper();
     bool handleKey(int key);
     int questionCount() const;
-    void setCaption(const QString &caption);
     bank::Dataset &paper() const;
 
     bank::TDM1 &m_dm;
     ExamView *m_view = nullptr;
-    QWidget *m_title = nullptr;
     ExamMode m_mode = ExamMode::New;
     TypeHeadings m_headings;
     int m_subject = 1; // whose type table the headings come from
