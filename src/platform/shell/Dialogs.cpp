@@ -1,12 +1,15 @@
 #include "platform/shell/Dialogs.h"
 
 #include "platform/shell/Desktop.h"
+#include "platform/shell/FileDialogColumns.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <deque>
@@ -122,8 +125,18 @@ QString runFileDialog(QWidget *parent, const QString &caption, const QString &di
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Qt's own dialog (a desktop's native one has its own columns and ignores both).
+    auto *columns = new FileDialogColumns(&dialog);
+    dialog.setProxyModel(columns);
     const QRect area = Desktop::availableGeometry();
     dialog.resize(std::min(760, area.width() - 40), std::min(480, area.height() - 60));
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        // The name takes what the kind and the date leave; the date is never cut.
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(FileDialogColumns::Name, QHeaderView::Stretch);
+        header->setSectionResizeMode(FileDialogColumns::Modified, QHeaderView::ResizeToContents);
+    }
     if (Dialogs::exec(dialog) != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
