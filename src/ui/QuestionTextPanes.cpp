@@ -8,6 +8,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -30,6 +33,7 @@ QuestionTextPanes::QuestionTextPanes(QWidget *parent) : QFrame(parent)
     FlatSplitter1->addWidget(Re1);
     FlatSplitter1->addWidget(Re2);
     FlatSplitter1->setCollapsible(0, false);
+    connect(FlatSplitter1, &QSplitter::splitterMoved, this, [this] { m_lowerDragged = true; });
     layout->addWidget(FlatSplitter1);
     collapseLower();
     Panel2 = new AnswerPanel(this);
@@ -47,12 +51,37 @@ void QuestionTextPanes::setLowerHeight(int height)
     FlatSplitter1->setHandleWidth(HandleWidth);
     const int total = std::max(FlatSplitter1->height() - HandleWidth, height + 40);
     FlatSplitter1->setSizes({total - height, height});
+    m_lowerDragged = true;
+}
+
+namespace {
+
+int contentHeight(const DbRichView *view)
+{
+    return int(std::ceil(view->document()->size().height())) + 2 * view->frameWidth() + 4;
+}
+
+} // namespace
+
+void QuestionTextPanes::fitLowerToContent()
+{
+    // The question below gets at least the default height, and as much more as its text needs while the case
+    // above keeps its own text in view (or half the area when the case is longer).
+    FlatSplitter1->setHandleWidth(HandleWidth);
+    const int total = FlatSplitter1->height() - HandleWidth;
+    int lower = LowerDefault;
+    if (total > 2 * LowerDefault) {
+        const int upperKeeps = std::min(contentHeight(Re1), total / 2);
+        lower = std::clamp(contentHeight(Re2), LowerDefault, total - upperKeeps);
+    }
+    FlatSplitter1->setSizes({std::max(total - lower, 40), lower});
 }
 
 void QuestionTextPanes::collapseLower()
 {
     FlatSplitter1->setHandleWidth(0);
     FlatSplitter1->setSizes({1, 0});
+    m_lowerDragged = false;
 }
 
 QuestionTextPanes::TextResult QuestionTextPanes::ShowQuestionText(bank::TDM1 &dm, const QString &questionId)
@@ -63,8 +92,6 @@ QuestionTextPanes::TextResult QuestionTextPanes::ShowQuestionText(bank::TDM1 &dm
         text.setQuery(QStringLiteral("SELECT * FROM tab_exer WHERE a1=?"), {questionId}, QStringLiteral("tab_exer"));
         text.open();
         if (bank::hasSharedStem(questionId)) {
-            if (lowerHeight() <= 0)
-                setLowerHeight(LowerDefault);
             bank::Dataset &stem = dm.Cn1Query2;
             stem.close();
             stem.setQuery(QStringLiteral("SELECT * FROM tab_title WHERE A1=?"), {bank::stemIdOf(questionId)},
@@ -72,6 +99,10 @@ QuestionTextPanes::TextResult QuestionTextPanes::ShowQuestionText(bank::TDM1 &dm
             stem.open();
             Re1->bind(&stem, QStringLiteral("A15"));
             Re2->bind(&text, QStringLiteral("A15"));
+            // Heights the candidate dragged stay for the next question of the case; otherwise the two views
+            // share the area by their texts.
+            if (lowerHeight() <= 0 || !m_lowerDragged)
+                fitLowerToContent();
         } else {
             collapseLower();
             Re1->bind(&text, QStringLiteral("A15"));

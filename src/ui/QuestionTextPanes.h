@@ -30,8 +30,8 @@ public:
         Failed    // the text or the stem could not be read
     };
     // Opens the question's text (cn1query_nr) and, for an id with "-", its stem (Cn1Query2: the first 16
-    // characters of the id), and binds the views. The lower view opens at 150 pixels when it was shut; heights the
-    // candidate dragged stay for the next question of a case.
+    // characters of the id), and binds the views. The lower view opens at 150 pixels or more, as its text needs
+    // while the case above stays in view; heights the candidate dragged stay for the next question of a case.
     TextResult ShowQuestionText(bank::TDM1 &dm, const QString &questionId);
 
     // The lower view's height, 0 when shut.
@@ -49,6 +49,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitLowerToContent();
+
+    bool m_lowerDragged = false;
 };
 
 } // namespace ui

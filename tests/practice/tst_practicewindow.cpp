@@ -27,7 +27,9 @@
 #include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -240,14 +242,27 @@ private slots:
     void stemKeepsTheDraggedHeights()
     {
         Run run;
-        run.bank.openDirect()->execScript(QStringLiteral(
-            "INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES ('CASE000000000001-1','A',4,'010102',66,0,2),"
-            " ('CASE000000000001-2','B',4,'010102',66,0,3);"
-            "INSERT INTO tab_title (A1,a15) VALUES ('CASE000000000001','stem');"
-            "INSERT INTO tab_exer (a1,a15) VALUES ('CASE000000000001-1','one'),('CASE000000000001-2','two');"));
+        QString longText = QStringLiteral("{\\rtf1 ");
+        for (int i = 1; i <= 10; ++i)
+            longText += QStringLiteral("line %1\\par ").arg(i);
+        longText += QLatin1Char('}');
+        run.bank.openDirect()->execScript(
+            QStringLiteral(
+                "INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES ('CASE000000000001-1','A',4,'010102',66,0,2),"
+                " ('CASE000000000001-2','B',4,'010102',66,0,3), ('CASE000000000001-3','C',5,'010102',66,0,4);"
+                "INSERT INTO tab_title (A1,a15) VALUES ('CASE000000000001','stem');"
+                "INSERT INTO tab_exer (a1,a15) VALUES ('CASE000000000001-1','one'),('CASE000000000001-2','two'),"
+                " ('CASE000000000001-3','%1');")
+                .arg(longText));
         QVERIFY(run.start());
         ui::QuestionTextPanes &panes = *run.view().Panel1;
         QCOMPARE(panes.lowerHeight(), 0);
+        // A long question below a short case takes the room the case leaves, so nothing of it needs scrolling.
+        run.pressNumber(3);
+        QVERIFY2(panes.lowerHeight() > 150, qPrintable(QString::number(panes.lowerHeight())));
+        QCOMPARE(panes.Re2->verticalScrollBar()->maximum(), 0);
+        QVERIFY(panes.Re1->height() >= 40);
+        // A short one opens at the default height.
         run.pressNumber(1);
         QCOMPARE(panes.lowerHeight(), 150);
         QCOMPARE(panes.Re1->toPlainText(), QStringLiteral("stem"));
