@@ -27,7 +27,7 @@ constexpr double kMinMarkedShare = 0.012;
 QString percentText(double part, double whole)
 {
     const double percent = whole > 0 ? part / whole * 100.0 : 0.0;
-    return QString::number(std::round(percent * 100.0) / 100.0) + QLatin1Char('%');
+    return QString::number(percent, 'f', 2) + QLatin1Char('%'); // one format for every slice: 4.20%, 23.78%
 }
 
 } // namespace
@@ -67,6 +67,7 @@ ScoreChart::ScoreChart(const ChartData &data, QGraphicsItem *parent) : QChart(pa
     }
     m_legend = new ChartLegend(m_data.title, entries, this);
     m_legend->setZValue(kOverBars + 1);
+    connect(this, &QChart::plotAreaChanged, this, &ScoreChart::fitPie);
     relayout();
 }
 
@@ -81,16 +82,46 @@ void ScoreChart::relayout()
     if (!m_legend)
         return;
     if (m_pie) {
-        // The slices' marks stand outside the pie and are cut at the plot's edge: a legend at the side narrows the
-        // plot, so the pie shrinks to keep the chapter names whole. The rim needs room under the pie.
-        const bool sideLegend = legendShown() && (legendSide() == Qt::AlignLeft || legendSide() == Qt::AlignRight);
-        m_pie->setPieSize((sideLegend ? 0.5 : 0.7) - (m_depth ? 0.04 : 0));
-        m_pie->setVerticalPosition(m_depth ? 0.46 : 0.5);
+        // The arms reach past the rim (a seventh of the radius deep), so no mark lies on it.
+        for (QPieSlice *slice : m_pie->slices())
+            slice->setLabelArmLengthFactor(m_depth ? 0.24 : 0.12);
     }
-    QMarginsF room = m_legend->place(QRectF(QPointF(0, 0), size()));
+    // A pie keeps a band at the foot of the chart, under the legend, for the window's total line.
+    QRectF area(QPointF(0, 0), size());
+    if (m_pie)
+        area.setBottom(area.bottom() - kTotalBand);
+    QMarginsF room = m_legend->place(area);
+    if (m_pie)
+        room += QMarginsF(0, 0, 0, kTotalBand);
     if (m_bars)
         room += QMarginsF(0, 18, 0, 0); // the marks and top faces stand above the highest bar
     setMargins(room.toMargins());
+    fitPie();
+}
+
+void ScoreChart::fitPie()
+{
+    if (!m_pie)
+        return;
+    const QRectF plot = plotArea();
+    if (plot.height() < 1 || plot.width() < 1)
+        return;
+    // The slices' marks stand outside the pie and are cut at the plot's edge: a mark above and one below take an
+    // arm and a line of text each, the rim takes its depth under the pie, and a legend at the side narrows the
+    // plot so the chapter names stay whole. The pie is as large as that leaves, centred in what is left over.
+    const bool sideLegend = legendShown() && (legendSide() == Qt::AlignLeft || legendSide() == Qt::AlignRight);
+    const qreal arm = m_pie->slices().isEmpty() ? 0.12 : m_pie->slices().first()->labelArmLengthFactor();
+    const qreal rim = m_depth ? 0.14 : 0.0;
+    constexpr qreal kMarkLine = 18;
+    const qreal side = std::min(plot.width(), plot.height());
+    const qreal largest = (sideLegend ? 0.5 : 0.7) * side / 2;
+    const qreal radius =
+        std::max<qreal>(10, std::min(largest, (plot.height() - 2 * kMarkLine) / (2 * (1 + arm) + rim)));
+    const qreal above = radius * (1 + arm) + kMarkLine;
+    const qreal below = radius * (1 + arm + rim) + kMarkLine;
+    const qreal spare = std::max<qreal>(0, plot.height() - above - below);
+    m_pie->setPieSize(2 * radius / side);
+    m_pie->setVerticalPosition((above + spare / 2) / plot.height());
 }
 
 void ScoreChart::buildBars()
@@ -171,7 +202,6 @@ void ScoreChart::buildPie()
         slice->setBorderColor(colour.darker(125));
         slice->setLabelFont(chartLabelFont());
         slice->setLabelColor(QColor(16, 38, 61));
-        slice->setLabelArmLengthFactor(0.12);
         m_pie->append(slice);
         connect(slice, &QPieSlice::hovered, this,
                 [this, slice, name = point.label](bool on) { showTip(name, m_pie->name(), slice->value(), on); });

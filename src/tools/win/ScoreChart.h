@@ -24,6 +24,9 @@ class ScoreChart : public QChart
 public:
     explicit ScoreChart(const ChartData &data, QGraphicsItem *parent = nullptr);
 
+    // The height of the band a pie chart leaves free at its foot, under the legend.
+    static constexpr int kTotalBand = 28;
+
     const ChartData &data() const { return m_data; }
     QBarSeries *barSeries() const { return m_bars; } // frequency and progress charts
     QPieSeries *pieSeries() const { return m_pie; }  // distribution chart
@@ -43,6 +46,7 @@ protected:
 
 private:
     void relayout();
+    void fitPie();
     void buildBars();
     void buildPie();
     void showTip(const QString &label, const QString &series, double value, bool hovered);

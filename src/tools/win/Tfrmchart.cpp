@@ -207,9 +207,8 @@ void Tfrmchart::layOut()
 
 void Tfrmchart::placeTotal()
 {
-    // Under the pie at the left; a legend at the bottom takes the last lines, so the total moves up over it.
-    const bool legendBelow = m_legendSides->checkedId() == 1 && CheckBox2->isChecked();
-    const int top = Notebook1->height() - 34 - (legendBelow ? 30 : 0);
+    // In the band the pie chart leaves at its foot, at the left, whatever side its legend takes.
+    const int top = Notebook1->height() - ScoreChart::kTotalBand + 2;
     totalCaption->setGeometry(16, top, 80, 22);
     totalValue->setGeometry(96, top, 120, 22);
 }
