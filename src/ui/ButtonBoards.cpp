@@ -31,6 +31,11 @@ PictureButton *ButtonBoard::addButton(const QString &caption, int tag, const QPi
     return b;
 }
 
+void ButtonBoard::setRowGap(int pixels)
+{
+    m_grid->setVerticalSpacing(pixels);
+}
+
 void ButtonBoard::clear()
 {
     for (PictureButton *b : m_buttons)

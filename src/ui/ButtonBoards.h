@@ -24,6 +24,8 @@ public:
 
     PictureButton *addButton(const QString &caption, int tag, const QPixmap &normal, const QPixmap &pressed);
     void clear();
+    // The gap between two rows of buttons (3 px unless set).
+    void setRowGap(int pixels);
     int count() const { return int(m_buttons.size()); }
     PictureButton *button(int index) const { return m_buttons.at(size_t(index)); }
     // -1 when none is pressed.

@@ -132,7 +132,7 @@ QWidget *ExamView::buildNoticeBoard(bool compact)
     // The time pages: the running clock while taking, the time used and the score while reviewing.
     Notebook_Time = new QStackedWidget(GroupBox1);
     Notebook_Time->setObjectName(QStringLiteral("Notebook_Time"));
-    Notebook_Time->setFixedHeight(compact ? 40 : 46);
+    Notebook_Time->setFixedHeight(compact ? 36 : 46);
     auto *taking = new QWidget(Notebook_Time);
     taking->setObjectName(QStringLiteral("答卷时"));
     auto *takingRow = new QHBoxLayout(taking);
@@ -176,6 +176,8 @@ QWidget *ExamView::buildNoticeBoard(bool compact)
     // A hundred number buttons in five columns: the capacity of a paper.
     const QSize numberSize = compact ? QSize(36, 17) : QSize(40, 22);
     fcBG_th = new ui::ButtonBoard(QStringLiteral("fcBG_th"), 5, numberSize, GroupBox1);
+    if (compact)
+        fcBG_th->setRowGap(2); // twenty rows fit under the clock at 800 x 600
     QFont numberFont = font();
     numberFont.setPixelSize(compact ? 11 : 12);
     for (int i = 0; i < StripButtons; ++i) {
