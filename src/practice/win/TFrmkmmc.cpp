@@ -53,6 +53,8 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
                              this);
     // The tree shows in the names: subjects bold, each deeper level of the code indented a step.
     m_model->setDecorator([this](int row, int column, int role, const QVariant &value) -> QVariant {
+        if (column == 5 && role == Qt::DisplayRole && !value.isNull())
+            return QString::number(value.toDouble(), 'f', 2); // every score with two decimals, a 0 too
         if (column != 0)
             return QVariant();
         bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
@@ -71,14 +73,15 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
     QFont gridFont = DBGrid1->font();
     gridFont.setPixelSize(compact ? 12 : 14);
     DBGrid1->setFont(gridFont);
-    QFont titleFont = gridFont;
-    titleFont.setPixelSize(compact ? 11 : 13);
-    DBGrid1->horizontalHeader()->setFont(titleFont);
-    // The chapter name takes what the counters leave; the counters keep their width.
+    // The headings' size goes through the style sheet, which would override a font set on the header. Each
+    // counter's column is as wide as its four-character heading; the chapter name takes what they leave.
+    DBGrid1->horizontalHeader()->setStyleSheet(
+        compact ? QStringLiteral("QHeaderView::section { font-size: 12px; padding: 3px 0px; }")
+                : QStringLiteral("QHeaderView::section { font-size: 13px; }"));
     DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 6; ++c) {
         DBGrid1->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
-        DBGrid1->setColumnWidth(c, compact ? 54 : 68);
+        DBGrid1->setColumnWidth(c, compact ? 58 : 70);
     }
     DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chapters->layout()->addWidget(DBGrid1);
