@@ -3,6 +3,7 @@
 #include "platform/rtf/RtfReader.h"
 
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 
 namespace ui {
@@ -85,10 +86,14 @@ void DbRichView::spaceLines()
     cursor.endEditBlock();
 }
 
-DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent)
+DbMemo::DbMemo(QWidget *parent) : QTextEdit(parent)
 {
+    // Plain text in a readable size, its wrapped lines apart; a new line (Enter, a paste) takes the spacing of the
+    // line it starts from.
+    setAcceptRichText(false);
+    setStyleSheet(QStringLiteral("font-size: 14px;"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    connect(this, &QTextEdit::textChanged, this, [this] {
         if (m_loading || !m_dataset)
             return;
         const auto state = m_dataset->state();
@@ -114,6 +119,12 @@ void DbMemo::load()
 {
     m_loading = true;
     setPlainText(m_dataset && m_dataset->active() && !m_dataset->isEmpty() ? m_dataset->text(m_field) : QString());
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(spacing);
+    document()->setModified(false);
     m_loading = false;
 }
 

@@ -2,9 +2,9 @@
 
 #include "bank/engine/Dataset.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextEdit>
 
 namespace ui {
 
@@ -42,7 +42,7 @@ private:
 
 // A plain-text memo bound to one field of a dataset in edit state: what the candidate types goes into the
 // dataset's edit buffer at once, and the owner posts it.
-class DbMemo : public QPlainTextEdit
+class DbMemo : public QTextEdit
 {
     Q_OBJECT
 
