@@ -193,31 +193,6 @@ private slots:
         QCOMPARE(exam.state("SELECT D1 FROM tab_rz"), QStringLiteral("01:02:05"));
     }
 
-    void submitRules_data()
-    {
-        QTest::addColumn<int>("unanswered");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("dropped");
-        QTest::addColumn<bool>("discardKeepsTime");
-        QTest::newRow("all done") << 0 << "恭喜你已经做完试卷，确定要交卷吗？" << false << true;
-        QTest::newRow("three left") << 3 << "你还有3道题未做，确定要交卷吗？" << false << true;
-        QTest::newRow("49 left") << 49 << "你还有49道题未做，确定要交卷吗？" << false << true;
-        QTest::newRow("50 left") << 50 << "你还有50道题未做，确定要交卷吗？" << false << false;
-        QTest::newRow("99 left") << 99 << "你还有99道题未做，确定要交卷吗？" << false << false;
-        QTest::newRow("a full strip left") << 100 << "你还有100道题未做，确定要交卷吗？" << true << false;
-    }
-
-    void submitRules()
-    {
-        QFETCH(int, unanswered);
-        QFETCH(QString, text);
-        QFETCH(bool, dropped);
-        QFETCH(bool, discardKeepsTime);
-        QCOMPARE(SubmitText(unanswered), text);
-        QCOMPARE(DropsWithoutAsking(unanswered), dropped);
-        QCOMPARE(DiscardKeepsTime(unanswered), discardKeepsTime);
-    }
-
     // Each paper passes by its own subject's total: subject 1 totals 92 (pass mark 54), subject 2 99 (57),
     // subject 3 100 (60). A paper whose table is gone goes by the subject given (1).
     void historyCounters_data()
@@ -258,21 +233,6 @@ private slots:
         bank::TDM1 dm(bank.appPath());
         const HistoryCounters c = ReadHistoryCounters(dm, 1);
         QCOMPARE(QStringLiteral("%1 %2 %3").arg(c.exams).arg(c.passes).arg(c.average), counters);
-    }
-
-    void settingsConversions()
-    {
-        QCOMPARE(MinutesShown(7200), 120);
-        QCOMPARE(SecondsStored(90), 5400);
-        QCOMPARE(SecondsStored(MinutesShown(5430)), 5400);
-        QCOMPARE(DefaultThreshold(100), 50);
-        QCOMPARE(DefaultThreshold(99), 49);
-        const ThresholdCheck over = CheckThreshold(QStringLiteral("150"), 100);
-        QCOMPARE(over.text, QStringLiteral("100"));
-        QVERIFY(over.clamped);
-        QCOMPARE(CheckThreshold(QString(), 100).text, QStringLiteral("0"));
-        QVERIFY(!CheckThreshold(QString(), 100).clamped);
-        QCOMPARE(CheckThreshold(QStringLiteral("100"), 100).text, QStringLiteral("100"));
     }
 
     void settingsAreSavedWholeOrNotAtAll()

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QWindow>
 
 using namespace exam;
@@ -203,14 +204,19 @@ private slots:
     void submitAsksOrDrops_data()
     {
         QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("allAnswered");
         QTest::addColumn<QString>("asked");
-        QTest::newRow("six questions, nothing answered: offered") << false << "提示|你还有6道题未做，确定要交卷吗？";
-        QTest::newRow("a hundred, nothing answered: dropped") << true << "";
+        QTest::newRow("six questions, nothing answered: offered")
+            << false << false << "提示|你还有6道题未做，确定要交卷吗？";
+        QTest::newRow("six questions, all answered: offered")
+            << false << true << "提示|恭喜你已经做完试卷，确定要交卷吗？";
+        QTest::newRow("a hundred, nothing answered: dropped") << true << false << "";
     }
 
     void submitAsksOrDrops()
     {
         QFETCH(bool, full);
+        QFETCH(bool, allAnswered);
         QFETCH(QString, asked);
         Exam exam;
         if (full)
@@ -219,6 +225,12 @@ private slots:
             addPaperQuestions(exam.bank, QStringLiteral("S"), 6, 61);
         QVERIFY(exam.start());
         QCOMPARE(exam.window->findChild<QLabel *>(QStringLiteral("titleCaption"))->text(), QStringLiteral("正在答卷"));
+        if (allAnswered) {
+            // The one on show through its pad, the rest straight into the paper.
+            exam.click(QStringLiteral("A"));
+            exam.dm->ADOCn1.exec(QStringLiteral("UPDATE %1 SET E2_1='B' WHERE A1<>?").arg(exam.table),
+                                 {exam.dm->Cn1Query_exam.text(QStringLiteral("A1"))});
+        }
         if (!full)
             shell::Dialogs::queueResult(3); // 取消
         exam.view().epEfTrBtn3->click();
@@ -409,7 +421,7 @@ private slots:
         const QString second = exam.dm->Cn1Query_exam.text(QStringLiteral("A1"));
         QString modeWhileOpen;
         shell::Dialogs::queue([&](QDialog &notes) {
-            auto *memo = notes.findChild<QPlainTextEdit *>(QStringLiteral("DBMemo1"));
+            auto *memo = notes.findChild<QTextEdit *>(QStringLiteral("DBMemo1"));
             memo->insertPlainText(QStringLiteral("第二题的笔记"));
             exam.tick(7200);
             exam.tick(5);

@@ -136,9 +136,9 @@ INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES
     {
         QTest::addColumn<int>("total");
         QTest::addColumn<QList<int>>("counts"); // questions in each group, walking forward
-        QTest::newRow("20") << 20 << QList<int>{20};
-        QTest::newRow("21") << 21 << QList<int>{20, 1};
-        QTest::newRow("45") << 45 << QList<int>{20, 20, 5};
+        // The window's test walks ordinary sets; here the edges it does not reach: an exact multiple of twenty
+        // makes no empty group after it, and an empty set has no group to go to.
+        QTest::newRow("40: two full groups") << 40 << QList<int>{20, 20};
         QTest::newRow("empty") << 0 << QList<int>{0};
     }
 

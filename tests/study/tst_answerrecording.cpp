@@ -83,8 +83,22 @@ private slots:
         for (const QChar c : pressed)
             pad[size_t(c.unicode() - u'A')] = true;
         QCOMPARE(AnswerText(AnswerPageOfType(type), pad, options), text);
-        QVERIFY(!isRightAnswer(QStringLiteral("AC"), QStringLiteral("ACD")));
-        QVERIFY(!isRightAnswer(QStringLiteral("a"), QStringLiteral("A")));
+    }
+
+    void judgesWhatThePadHolds()
+    {
+        // Pressed in any order, the options of a multiple answer are judged as the set they are; a part of the
+        // answer, or more than it, is wrong.
+        auto judged = [](const QString &pressed, const QString &correct) {
+            std::array<bool, 6> pad{};
+            for (const QChar c : pressed)
+                pad[size_t(c.unicode() - u'A')] = true;
+            return isRightAnswer(AnswerText(AnswerPageOfType(65), pad, 5), correct);
+        };
+        QVERIFY(judged(QStringLiteral("DBA"), QStringLiteral("ABD")));
+        QVERIFY(!judged(QStringLiteral("AB"), QStringLiteral("ABD")));
+        QVERIFY(!judged(QStringLiteral("ABDE"), QStringLiteral("ABD")));
+        QVERIFY(!judged(QString(), QStringLiteral("ABD")));
     }
 
     void wrongAnswerBalanceOverTime_data()

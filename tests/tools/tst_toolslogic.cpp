@@ -11,6 +11,7 @@
 #include "tools/MusicControl.h"
 #include "tools/StudyLog.h"
 #include "tools/StudyPlan.h"
+#include <QSet>
 #include <QTest>
 
 using namespace tools;
@@ -196,10 +197,16 @@ private slots:
 
     void chapterColours()
     {
-        QCOMPARE(ChapterColour(0), 255u); // pure red
-        QCOMPARE(ChapterColour(1), 80255u);
-        QCOMPARE(ChapterColour(300), quint32((255 + 80000LL * 300) & 0xffffff)); // only the low 24 bits
-        QVERIFY(ChapterColour(300) <= 0xffffffu);
+        // The first slice is red, and no two chapters of even a very large bank share a colour, so every slice
+        // of the pie can be told from its neighbours and found in the legend; every colour is a plain BGR number.
+        QCOMPARE(ChapterColour(0), 255u);
+        QSet<quint32> seen;
+        for (int i = 0; i < 2000; ++i) {
+            const quint32 colour = ChapterColour(i);
+            QVERIFY2(colour <= 0xffffffu, qPrintable(QString::number(i)));
+            QVERIFY2(!seen.contains(colour), qPrintable(QString::number(i)));
+            seen.insert(colour);
+        }
         QCOMPARE(ChartKindOfChoice(0), ChartKind::Distribution);
         QCOMPARE(ChartKindOfChoice(1), ChartKind::Frequency);
         QCOMPARE(ChartKindOfChoice(2), ChartKind::Progress);
