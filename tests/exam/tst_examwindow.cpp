@@ -479,6 +479,15 @@ private slots:
         // Q1: explanation, points, answer check.
         QVERIFY(v.epEfTrBtn4->isEnabled());
         QVERIFY(v.epEfTrBtn9->isEnabled());
+        app::InstallWindowHooks(*exam.dm);
+        QString explained;
+        shell::Dialogs::queue([&explained](QDialog &window) {
+            explained = window.findChild<ui::DbRichView *>(QStringLiteral("Re"))->toPlainText();
+            return 1;
+        });
+        v.epEfTrBtn4->click();
+        app::RemoveWindowHooks();
+        QCOMPARE(explained, QStringLiteral("解析一"));
         v.epEfTrBtn6->click();
         QCOMPARE(v.epEfTrBtn6->text(), QStringLiteral("返回"));
         QCOMPARE(v.Panel1->Panel2->width(), v.Panel1->width());

@@ -5,6 +5,7 @@
 #include "bank/engine/Dataset.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
+#include "common/WindowFit.h"
 #include "knowledge/KnowledgeOutline.h"
 #include "knowledge/win/TfrmAnswFagui.h"
 #include "knowledge/win/TfrmLawDetail.h"
@@ -224,6 +225,41 @@ UPDATE tab_rule SET sn='责任制(考核)''s' WHERE ftid IN ('01010100001','0101
         QCOMPARE(browser.m_grid->item(row, 3)->text(), QStringLiteral("        1"));
         QVERIFY(!browser.m_btnBack->isVisible());
         browser.close();
+    }
+
+    void windowsFitBothScreens_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("1024 x 768") << QStringLiteral("1024");
+        QTest::newRow("800 x 600") << QStringLiteral("800");
+    }
+
+    void windowsFitBothScreens()
+    {
+        QFETCH(QString, mode);
+        pv().ScreenMode = mode;
+        const QSize screen = mode == QLatin1String("800") ? QSize(800, 600) : QSize(1024, 768);
+        TestBank bank;
+        addPoints(bank);
+        bank.openDirect()->exec(QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,k3,k5,f1) VALUES "
+                                               "('P1','A',4,'010101',61,'01010100001','01010100002',0)"));
+        bank::TDM1 dm(bank.appPath());
+        TfrmLawsFaGui browser(dm);
+        browser.show();
+        QVERIFY(browser.width() <= screen.width() && browser.height() <= screen.height());
+        QCOMPARE(widgetsThatDoNotFit(browser), QStringList());
+        // The points of a group, in the browser's place.
+        browser.m_grid->selectRow(rowOf(browser, QStringLiteral("责任制")));
+        browser.m_btnSelectClick();
+        QVERIFY(browser.detail());
+        QCOMPARE(widgetsThatDoNotFit(browser), QStringList());
+        browser.close();
+
+        TfrmAnswFagui points(dm);
+        QVERIFY(points.LoadPoints(QStringLiteral("P1")));
+        points.show();
+        QVERIFY(points.width() <= screen.width() && points.height() <= screen.height());
+        QCOMPARE(widgetsThatDoNotFit(points), QStringList());
     }
 
     void pointsOfAQuestion()

@@ -12,6 +12,7 @@
 #include "platform/shell/Dialogs.h"
 #include "practice/PracticeSelection.h"
 #include "practice/win/TFrmBj.h"
+#include "practice/win/TFrmJx.h"
 #include "practice/win/TFrmLxxt.h"
 #include "practice/win/TFrmkmmc.h"
 #include "ui/AnswerPad.h"
@@ -217,6 +218,13 @@ private slots:
         QVERIFY(v.epEfTrBtn6->isEnabled());
         QVERIFY(run.window->epEfTrBtn4->isEnabled()); // Q3 has an explanation
         QVERIFY(run.window->epEfTrBtn9->isEnabled()); // and a knowledge point
+        QString explained;
+        shell::Dialogs::queue([&explained](QDialog &window) {
+            explained = static_cast<TFrmJx &>(window).Re->toPlainText();
+            return 1;
+        });
+        run.window->epEfTrBtn4->click();
+        QCOMPARE(explained, QStringLiteral("expl"));
         QCOMPARE(v.fcBG_th->button(0)->pressedPicture().toImage(), v.ImgDownWrong.toImage());
 
         v.epEfTrBtn6->click();
@@ -236,6 +244,26 @@ private slots:
         shell::Dialogs::queueResult(3);
         v.epEfTrBtn3->click();
         QVERIFY(!v.epEfTrBtn6->isEnabled());
+        run.window->close();
+    }
+
+    void stateLinesFollowTheQuestionOnShow()
+    {
+        // A question the candidate wrote, one the candidate edited, and a shipped one: each shows its own lines,
+        // and moving on never leaves the last question's line behind.
+        Run run;
+        run.bank.openDirect()->exec(QStringLiteral("DELETE FROM tab_answ WHERE a10='010102'"));
+        addQuestions(run.bank, 3);
+        run.bank.openDirect()->execScript(QStringLiteral("UPDATE tab_answ SET f1=2 WHERE a1='P001';"
+                                                         "UPDATE tab_answ SET ecount=1 WHERE a1='P002';"));
+        QVERIFY(run.start());
+        ui::QuestionView &v = run.view();
+        const QStringList expected{QStringLiteral("本题是您加入的题目！|"), QStringLiteral("|本题被您修改过"),
+                                   QStringLiteral("|")};
+        for (int i : {0, 1, 2, 0, 2}) {
+            run.pressNumber(i);
+            QCOMPARE(v.Label21->text() + QLatin1Char('|') + v.Label24->text(), expected.at(i));
+        }
         run.window->close();
     }
 
