@@ -120,8 +120,9 @@ void TFrmRz::FormCreate()
     const int others = m_compact ? 66 : 80;
     for (int c = 1; c < m_model->columnCount(); ++c)
         DBGrid1->setColumnWidth(c, others);
-    // The date takes what the counters leave, so the grid has no empty strip at its right.
-    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DBGrid1->setColumnWidth(0, 192);
+    // The last counter takes what the columns leave, so the grid has no empty strip at its right.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     m_daysLabel->setText(QStringLiteral("共有 %1 天的学习记录").arg(m_model->rowCount()));
     const LogTotals totals = StudyLogTotals(m_dm);
@@ -148,6 +149,7 @@ void TFrmRz::FormShow()
         Image2->hide();
         Image1->setGeometry(0, 0, 790, 560);
         DBGrid1->setGeometry(12, 44, 630, 474);
+        DBGrid1->setColumnWidth(0, 198);
         m_daysLabel->setGeometry(14, 526, 400, 22);
         placeTotals(654, 124);
         SpeedButton1->setGeometry(664, 440, 104, 28);
@@ -157,6 +159,7 @@ void TFrmRz::FormShow()
         Image1->hide();
         Image2->setGeometry(0, 0, 934, 611);
         DBGrid1->setGeometry(14, 44, 773, 474);
+        DBGrid1->setColumnWidth(0, 252);
         m_daysLabel->setGeometry(16, 530, 400, 22);
         placeTotals(799, 121);
         SpeedButton1->setGeometry(806, 520, 108, 28);
