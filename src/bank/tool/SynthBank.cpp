@@ -1,9 +1,11 @@
 #include "bank/tool/SynthBank.h"
 
+#include "bank/domain/Schema.h"
 #include "bank/engine/Database.h"
 #include "bank/tool/BankBuilder.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QDate>
 #include <QHash>
 #include <QStringList>
 
@@ -57,6 +59,17 @@ QByteArray questionRtf(Lcg &rng, int targetBytes, int number)
 
 } // namespace
 
+SynthOptions SynthOptions::ofSize(int questions)
+{
+    SynthOptions o;
+    const qint64 n = std::max(1, questions);
+    o.questions = int(n);
+    o.leafChapters = int(std::max<qint64>(30, n * 300 / 50000));
+    o.points = int(std::max<qint64>(500, n * 5000 / 50000));
+    o.papers = int(std::max<qint64>(5, n * 50 / 50000));
+    return o;
+}
+
 QString synthLeafCode(const SynthOptions &options, int index)
 {
     const int perSubject = std::max(1, options.leafChapters / options.subjects);
@@ -98,14 +111,45 @@ void fillSynthBank(Database &db, const SynthOptions &options)
     QHash<QString, int> pointCounts;
 
     static const int kTypes[] = {61, 61, 61, 65, 65, 66};
-    Statement answ(db, QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,k3,k4,k5,a10,a13,f1,xx,ecount) "
-                                      "VALUES (?,?,?,?,?,?,?,?,0,?,0)"));
+    Statement answ(db, QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,k3,k4,k5,a10,a13,f1,xx,ecount,e1,e2,e3,e4) "
+                                      "VALUES (?,?,?,?,?,?,?,?,0,?,0,?,?,?,?)"));
     Statement exer(db, QStringLiteral("INSERT INTO tab_exer (a1,a15,jx) VALUES (?,?,?)"));
+    Statement title(db, QStringLiteral("INSERT INTO tab_title (A1,a15) VALUES (?,?)"));
+    const QDate newestDay(2026, 12, 12);
+    QHash<QString, int> done, times, wrongTimes;
     for (int q = 0; q < options.questions; ++q) {
-        const QString leaf = leaves[size_t(rng.below(int(leaves.size())))];
-        const int type = kTypes[rng.below(6)];
-        const QString id = leaf + QStringLiteral("%1").arg(q + 1, 6, 10, QLatin1Char('0'));
+        // Four of every 250 questions are the sub-questions of one case stem, all under the stem's chapter.
+        const int inStemBlock = q % 250;
+        const bool subQuestion = inStemBlock < 4;
+        const int stem = q / 250;
+        const QString leaf = subQuestion ? leaves[size_t(stem * 7919 % int(leaves.size()))]
+                                         : leaves[size_t(rng.below(int(leaves.size())))];
+        const int type = subQuestion ? 66 : kTypes[rng.below(6)];
+        QString id;
+        if (subQuestion) {
+            const QString stemId = leaf + QStringLiteral("C%1").arg(stem, 9, 10, QLatin1Char('0'));
+            if (inStemBlock == 0) {
+                title.bindAll({stemId, questionRtf(rng, 1500, stem + 1)});
+                title.exec();
+            }
+            id = stemId + QLatin1Char('-') + QString::number(inStemBlock + 1);
+        } else {
+            id = leaf + QStringLiteral("%1").arg(q + 1, 6, 10, QLatin1Char('0'));
+        }
         const QString answer = type == 61 ? QString(QChar(u'A' + rng.below(4))) : QStringLiteral("ABD");
+        // The candidate's progress: a share answered on some day of the study period, a third of them wrong.
+        QVariantList progress{QVariant(), QVariant(), QVariant(), QVariant()};
+        if (rng.below(100) < options.answeredPercent) {
+            const bool wrong = rng.below(3) == 0;
+            const int count = 1 + rng.below(3);
+            progress = {newestDay.addDays(-rng.below(std::max(1, options.studyDays))).toString(Qt::ISODate),
+                        wrong ? QStringLiteral("C") : answer, count, wrong ? -2 : 0};
+            for (const int length : {6, 4, 2}) {
+                ++done[leaf.left(length)];
+                times[leaf.left(length)] += count;
+                wrongTimes[leaf.left(length)] += wrong ? 1 : 0;
+            }
+        }
         QVariantList points;
         const int pointCount = rng.below(options.maxPointsPerQuestion + 1);
         for (int p = 0; p < 3; ++p) {
@@ -117,7 +161,8 @@ void fillSynthBank(Database &db, const SynthOptions &options)
                 points << QVariant();
             }
         }
-        answ.bindAll({id, answer, 4, points[0], points[1], points[2], leaf, type, q});
+        answ.bindAll({id, answer, 4, points[0], points[1], points[2], leaf, type, q, progress[0], progress[1],
+                      progress[2], progress[3]});
         answ.exec();
         const QByteArray text = questionRtf(rng, 1024 + rng.below(1024), q + 1);
         exer.bindAll({id, text, rng.below(4) == 0 ? QVariant() : QVariant(questionRtf(rng, 400, q + 1))});
@@ -127,26 +172,26 @@ void fillSynthBank(Database &db, const SynthOptions &options)
     }
 
     Statement kmmc(
-        db, QStringLiteral("INSERT INTO tab_kmmc (C1,C1_1,C2,C3,C4,D1,D2,C6,C7,bh) VALUES (?,?,?,?,0,0,0,'0',?,?)"));
+        db, QStringLiteral("INSERT INTO tab_kmmc (C1,C1_1,C2,C3,C4,D1,D2,C6,C7,bh) VALUES (?,?,?,?,?,?,?,'0',?,?)"));
     int bh = 0;
     QString lastSubject, lastChapter;
+    auto addChapter = [&](const QString &code, const QString &name, const QString &caption, const QVariant &hint) {
+        kmmc.bindAll({code, name, caption, counts.value(code), done.value(code), times.value(code),
+                      wrongTimes.value(code), hint, ++bh});
+        kmmc.exec();
+    };
     for (const QString &leaf : leaves) {
         if (leaf.left(2) != lastSubject) {
             lastSubject = leaf.left(2);
-            kmmc.bindAll({lastSubject, QString(QStringLiteral("科目") + lastSubject),
-                          QStringLiteral("第%1科").arg(lastSubject), counts.value(lastSubject), QVariant(), ++bh});
-            kmmc.exec();
+            addChapter(lastSubject, QString(QStringLiteral("科目") + lastSubject),
+                       QStringLiteral("第%1科").arg(lastSubject), QVariant());
         }
         if (leaf.left(4) != lastChapter) {
             lastChapter = leaf.left(4);
-            kmmc.bindAll({lastChapter, QString(QStringLiteral("章 ") + lastChapter),
-                          QStringLiteral("第%1章").arg(lastChapter.mid(2)), counts.value(lastChapter),
-                          QStringLiteral("0"), ++bh});
-            kmmc.exec();
+            addChapter(lastChapter, QString(QStringLiteral("章 ") + lastChapter),
+                       QStringLiteral("第%1章").arg(lastChapter.mid(2)), QStringLiteral("0"));
         }
-        kmmc.bindAll({leaf, QString(QStringLiteral("节 ") + leaf), QStringLiteral("第%1节").arg(leaf.mid(4)),
-                      counts.value(leaf), QVariant(), ++bh});
-        kmmc.exec();
+        addChapter(leaf, QString(QStringLiteral("节 ") + leaf), QStringLiteral("第%1节").arg(leaf.mid(4)), QVariant());
     }
 
     Statement fgmc(db, QStringLiteral("INSERT INTO tab_fgmc (id,n,bh,q,q1,q2,q4) VALUES (?,?,?,?,0,0,0)"));
@@ -182,6 +227,37 @@ void fillSynthBank(Database &db, const SynthOptions &options)
     db.exec(QStringLiteral("INSERT INTO tab_plan (PlanMark,PlanAmount,PlanTime,ExamDate,LeastMark,ExamTime) "
                            "VALUES (0,50,60,'2027-06-13',50,7200)"));
     db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES ('SYNTH-0','SYNTH')"));
+
+    // The study log: a row for every day of the period, newest first in date order.
+    Statement day(db, QStringLiteral("INSERT INTO tab_rz (A1,A2,A3,B1,B2,A4,D1) VALUES (?,?,?,?,?,?,?)"));
+    for (int d = 0; d < options.studyDays; ++d) {
+        const int answers = rng.below(120);
+        const int wrong = answers ? rng.below(answers / 3 + 1) : 0;
+        day.bindAll({newestDay.addDays(-d).toString(Qt::ISODate), answers, wrong, answers, wrong,
+                     QString::number(answers ? 100.0 * (answers - wrong) / answers : 0.0, 'f', 2),
+                     QString::number(60 * rng.below(180))});
+        day.exec();
+    }
+
+    // Graded papers: 100 questions of one subject each, copied as a paper is drawn, a third answered wrong.
+    Statement result(db, QStringLiteral("INSERT INTO tab_cj (A1,A3,A3_1,D1,A6,D2) VALUES (?,?,?,?,?,?)"));
+    for (int p = 1; p <= options.papers; ++p) {
+        const QString table = Schema::paperTableName(p);
+        const QString subject = QStringLiteral("%1").arg((p - 1) % options.subjects + 1, 2, 10, QLatin1Char('0'));
+        db.exec(Schema::paperTableSql(table));
+        db.exec(QStringLiteral("INSERT INTO %1 (A1,A2,A2_1,K3,K4,K5,A10,A13,E1,E2,E2_1,E3,E4,jx,F1) "
+                               "SELECT a.a1,a.a2,a.a2_1,a.k3,a.k4,a.k5,a.a10,a.a13,a.e1,a.e2,"
+                               "CASE WHEN a.rowid % 3 = 0 THEN 'C' ELSE a.a2 END,a.e3,a.e4,x.jx,0 "
+                               "FROM tab_answ a JOIN tab_exer x ON x.a1 = a.a1 "
+                               "WHERE substr(a.a10,1,2) = ? AND a.rowid % ? = ? LIMIT 100")
+                    .arg(table),
+                {subject, options.papers, p % options.papers});
+        const QDate when = newestDay.addDays(-(options.studyDays * (options.papers - p)) / options.papers);
+        const QString heading = when.toString(QStringLiteral("yyyy年M月d日")) + QStringLiteral("模拟考试[%1]").arg(p);
+        result.bindAll({table, heading, p, when.toString(Qt::ISODate), 40 + rng.below(60),
+                        QStringLiteral("1:%1:00").arg(10 + rng.below(50))});
+        result.exec();
+    }
 }
 
 } // namespace

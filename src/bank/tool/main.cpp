@@ -140,11 +140,10 @@ int main(int argc, char **argv)
             return 0;
         }
         if (command == QLatin1String("synth") && args.size() == 1) {
-            bank::SynthOptions options;
-            if (!questions.isEmpty())
-                options.questions = questions.toInt();
-            if (options.questions <= 0)
+            const int count = questions.isEmpty() ? 50000 : questions.toInt();
+            if (count <= 0)
                 return usage();
+            const bank::SynthOptions options = bank::SynthOptions::ofSize(count);
             bank::writeSynthBank(args.at(0), keyFor(args.at(0), settings), options, force);
             return 0;
         }

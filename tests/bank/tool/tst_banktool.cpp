@@ -316,6 +316,19 @@ private slots:
         db.open(out, kKey);
         QCOMPARE(checkBank(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ")).toInt(), 30);
+        // The candidate's history comes with it: one case stem with its four sub-questions, the papers listed
+        // with their tables, a day row for every day of the period, and the chapter tree counting the answers.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_title")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ WHERE substr(a1,1,16) IN "
+                                          "(SELECT A1 FROM tab_title) AND a1 LIKE '%-_'"))
+                     .toInt(),
+                 4);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_rz")).toInt(), options.studyDays);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_cj")).toInt(), options.papers);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'tab_exam%'")).toInt(),
+                 options.papers);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT sum(C4) FROM tab_kmmc WHERE length(C1)=2")).toInt(),
+                 db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ WHERE e2 IS NOT NULL")).toInt());
     }
 };
 
