@@ -8,14 +8,30 @@
 
 namespace benchbank {
 
+int benchQuestions()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("EXAMDESK_BENCH_QUESTIONS", &ok);
+    return ok && n > 0 ? n : 50000;
+}
+
+bank::SynthOptions benchOptions()
+{
+    return bank::SynthOptions::ofSize(benchQuestions());
+}
+
 QString masterBank(const bank::SynthOptions &options)
 {
     QString dir = qEnvironmentVariable("EXAMDESK_BENCH_DIR");
     if (dir.isEmpty())
         dir = QDir::tempPath() + QStringLiteral("/examdesk-bench");
     QDir().mkpath(dir);
-    const QString file =
-        dir + QStringLiteral("/synth-%1-%2-%3.db").arg(options.questions).arg(options.leafChapters).arg(options.seed);
+    const QString file = dir + QStringLiteral("/synth%1-%2-%3-%4-%5.db")
+                                   .arg(bank::kSynthFormat)
+                                   .arg(options.questions)
+                                   .arg(options.leafChapters)
+                                   .arg(options.papers)
+                                   .arg(options.seed);
     if (!QFile::exists(file))
         bank::writeSynthBank(file, kKey, options);
     return file;

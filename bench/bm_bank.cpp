@@ -34,7 +34,7 @@ struct SynthFolder : BenchFolder
 // The questions of one leaf chapter, as a practice run holds them.
 void openPracticeSet(bank::TDM1 &dm)
 {
-    const QString leaf = bank::synthLeafCode(bank::SynthOptions(), 17);
+    const QString leaf = bank::synthLeafCode(benchbank::benchOptions(), 17);
     dm.Cn1Query_tm.setQuery(
         QStringLiteral("select %1 from tab_answ where substr(a10,1,6)=? and f1<>1 order by a13,a10,xx,a1")
             .arg(bank::Schema::questionColumns().join(QLatin1Char(','))),

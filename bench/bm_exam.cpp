@@ -10,14 +10,18 @@
 #include "exam/ExamRecorder.h"
 #include "exam/Grading.h"
 #include "exam/PaperDraw.h"
+#include "exam/PaperExport.h"
 #include "exam/PaperStore.h"
+#include "platform/documents/DocumentFiles.h"
 
 #include "BenchBank.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -101,11 +105,38 @@ void BM_GradePaper(benchmark::State &state)
 }
 BENCHMARK(BM_GradePaper)->Unit(benchmark::kMillisecond);
 
+// A graded paper of 100 questions written into a new editable document, as 生成文档 does: the document built
+// from the paper's rows, texts and points, then saved as OpenDocument text in the documents folder.
+void BM_ExportPaper(benchmark::State &state)
+{
+    const benchbank::BenchFolder folder(benchbank::masterBank());
+    bank::TDM1 dm(folder.appPath());
+    const QString table = bank::Schema::paperTableName(1); // the synthetic bank's first graded paper
+    QTemporaryDir documents;
+    documents::setDocumentsFolder(documents.path());
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<QTextDocument> doc =
+            exam::BuildPaperDocument(dm.ADOCn1, table, QStringLiteral("模拟考试[1]"), 1);
+        const QString path = documents::saveNewDocument(*doc, QStringLiteral("模拟考试[1]"));
+        state.PauseTiming();
+        bytes = QFileInfo(path).size();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    documents::setDocumentsFolder(QString());
+    state.counters["questions"] = dm.ADOCn1.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toDouble();
+    state.counters["odt_kb"] = double(bytes) / 1024;
+}
+BENCHMARK(BM_ExportPaper)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     exam::setDrawSeed(20261213);
     benchmark::Initialize(&argc, argv);

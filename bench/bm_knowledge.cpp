@@ -15,15 +15,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 using benchbank::kKey;
 
-// A program folder whose bank holds an outline of 5,000 rows: 50 headings of 99 groups each.
+// A program folder whose bank holds an outline of 5,000 rows on the 50,000-question bank (50 headings of 99 groups
+// each), in proportion on others.
 QString outlineAppPath()
 {
     static const benchbank::BenchFolder folder;
     static const QString path = [] {
+        const int headings = std::clamp(benchbank::benchQuestions() / 1000, 5, 89);
         const QString app = folder.appPath();
         bank::Database db;
         db.open(app + QLatin1String(bank::kBankFile), kKey, bank::Database::OpenMode::Create);
@@ -31,7 +35,7 @@ QString outlineAppPath()
         bank::Transaction tx(db);
         bank::Statement insert(db, QStringLiteral("INSERT INTO tab_fgmc (id,n,bh,q,q1,q2,q4) VALUES (?,?,?,?,?,?,?)"));
         int order = 0;
-        for (int heading = 10; heading < 60; ++heading) {
+        for (int heading = 10; heading < 10 + headings; ++heading) {
             const QString h = QString::number(heading);
             insert.bindAll(
                 {h, QString(QStringLiteral("第%1章 安全生产法律法规与标准").arg(heading)), ++order, 400, 120, 300, 40});

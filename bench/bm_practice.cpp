@@ -24,15 +24,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
-// Ten leaf chapters of about 5,000 questions each: the size of chapter a run may hold on a big bank.
+// Leaf chapters of about 5,000 questions each (ten on the 50,000 bank): the size of chapter a run may hold on a big
+// bank; a small bank has ten smaller ones.
 struct BenchFolder : benchbank::BenchFolder
 {
     static bank::SynthOptions options()
     {
-        bank::SynthOptions o;
-        o.leafChapters = 10;
+        bank::SynthOptions o = benchbank::benchOptions();
+        o.leafChapters = std::max(10, o.questions / 5000);
         return o;
     }
     BenchFolder() : benchbank::BenchFolder(benchbank::masterBank(options())) {}

@@ -16,17 +16,25 @@
 #include <QTemporaryDir>
 
 #include "BenchBank.h"
+#include "authoring/QuestionEditor.h"
+#include "bank/tool/SynthBank.h"
+#include "tools/BankUpgrade.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
 using benchbank::kKey;
 constexpr int kDays = 3 * 365;
-constexpr int kChapters = 300;
+// 300 chapters on the 50,000-question bank, in proportion on others.
+const int kChapters = std::max(30, benchbank::benchQuestions() * 300 / 50000);
 
 // A program folder with a bank holding only what the tools read: a log row for every day of three years and
-// 300 chapters marked for the chart, with long Chinese names as the real bank has.
+// the chapters marked for the chart, with long Chinese names as the real bank has.
 QString toolsAppPath()
 {
     static const benchbank::BenchFolder folder;
@@ -89,6 +97,70 @@ BENCHMARK(BM_BuildChart)
     ->Arg(int(tools::ChartKind::Distribution))
     ->Arg(int(tools::ChartKind::Progress))
     ->Unit(benchmark::kMillisecond);
+
+// An upgrade of 10,000 questions applied to the synthetic bank from the file the candidate picks: the file copied
+// and checked, a backup of the bank, and the rows and counters added in one transaction. Each run starts from the
+// bank as it was.
+void BM_ApplyUpgrade(benchmark::State &state)
+{
+    constexpr int kUpgradeQuestions = 10000;
+    const bank::SynthOptions options = benchbank::benchOptions();
+    const QString upgrade = benchbank::masterBank(options) + QStringLiteral(".upg%1.db").arg(kUpgradeQuestions);
+    if (!QFile::exists(upgrade))
+        bank::writeSynthUpgrade(upgrade, options, kUpgradeQuestions, QStringLiteral("SYNTH-UPG1"));
+    int applied = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<benchbank::BenchFolder>(benchbank::masterBank(options));
+        auto dm = std::make_unique<bank::TDM1>(folder->appPath());
+        state.ResumeTiming();
+        applied += tools::ApplyUpgrade(*dm, upgrade).applied ? 1 : 0;
+        state.PauseTiming();
+        dm.reset();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    if (applied != int(state.iterations()))
+        state.SkipWithError("the upgrade was refused");
+    state.counters["questions"] = kUpgradeQuestions;
+}
+BENCHMARK(BM_ApplyUpgrade)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A question saved from the editor: its texts, answer, type and three points, and the points' counts recounted.
+void BM_SaveEditedQuestion(benchmark::State &state)
+{
+    const benchbank::BenchFolder folder(benchbank::masterBank());
+    bank::TDM1 dm(folder.appPath());
+    const QString id = dm.ADOCn1
+                           .scalar(QStringLiteral("SELECT a1 FROM tab_answ WHERE a13=61 AND k3 IS NOT NULL "
+                                                  "ORDER BY rowid LIMIT 1 OFFSET 1000"))
+                           .toString();
+    const std::optional<authoring::EditedQuestion> loaded = authoring::LoadQuestionForEdit(dm.ADOCn1, id);
+    if (!loaded) {
+        state.SkipWithError("no question to edit");
+        return;
+    }
+    authoring::QuestionEdit edit;
+    edit.id = id;
+    edit.textRtf = dm.ADOCn1.scalar(QStringLiteral("SELECT a15 FROM tab_exer WHERE a1=?"), {id}).toByteArray();
+    edit.explanationRtf = QByteArrayLiteral("{\\rtf1 \\u35299?\\u26512?}");
+    edit.optionCount = 4;
+    edit.typeName = QStringLiteral("单项选择题");
+    const QStringList points = {bank::synthPointId(benchbank::benchOptions(), 1),
+                                bank::synthPointId(benchbank::benchOptions(), 2),
+                                bank::synthPointId(benchbank::benchOptions(), 3)};
+    int i = 0;
+    for (auto _ : state) {
+        edit.answer = QString(QChar(u'A' + i % 4));
+        edit.points = i % 2 ? points : points.mid(0, 2); // a point taken off and put back: its count moves
+        if (!authoring::SaveEditedQuestion(dm.ADOCn1, edit).saved) {
+            state.SkipWithError("the edit was refused");
+            break;
+        }
+        ++i;
+    }
+}
+BENCHMARK(BM_SaveEditedQuestion)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

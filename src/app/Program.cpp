@@ -6,6 +6,7 @@
 #include "app/MenuFile.h"
 #include "app/ProductInfo.h"
 #include "app/Startup.h"
+#include "app/StartupProbe.h"
 #include "app/TFrmStart.h"
 #include "bank/domain/TDM1.h"
 #include "bank/files/BankSettings.h"
@@ -100,6 +101,7 @@ int RunProgram(const QString &appPath)
     QObject::connect(&instance, &shell::SingleInstance::activationRequested, start,
                      [start] { shell::bringForward(start); });
     start->show();
+    ReportReadyIfAsked(start);
     return QApplication::exec();
 }
 

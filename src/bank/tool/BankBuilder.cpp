@@ -249,21 +249,24 @@ void buildBank(const BankSource &source, const QString &out, const QByteArray &k
     });
 }
 
+void keepUpgradeTables(Database &db)
+{
+    // The same tables as a bank, so the program finds every column by name; only those an upgrade carries are kept.
+    static const QStringList carried = {
+        QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"), QStringLiteral("tab_exer"), QStringLiteral("tab_answ"),
+        QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc"), QStringLiteral("tab_title")};
+    for (const QString &table : bank::Schema::fixedTableNames())
+        if (!carried.contains(table))
+            db.exec(QStringLiteral("DROP TABLE %1").arg(bank::quoteIdentifier(table)));
+}
+
 void buildUpgrade(const BankSource &source, const QString &out, const QString &upgradeId, bool replace,
                   const BankSource *base)
 {
     if (base)
         checkAgainstBase(source, *base);
     writeAtomically(out, QByteArray(), replace, Target::UpgradeFile, [&](Database &db) {
-        // The same tables as a bank, so the program finds every column by name; only those an upgrade carries
-        // are kept.
-        static const QStringList carried = {QStringLiteral("tab_sj"),   QStringLiteral("tab_kmmc"),
-                                            QStringLiteral("tab_exer"), QStringLiteral("tab_answ"),
-                                            QStringLiteral("tab_rule"), QStringLiteral("tab_fgmc"),
-                                            QStringLiteral("tab_title")};
-        for (const QString &table : bank::Schema::fixedTableNames())
-            if (!carried.contains(table))
-                db.exec(QStringLiteral("DROP TABLE %1").arg(bank::quoteIdentifier(table)));
+        keepUpgradeTables(db);
         writeContent(db, source, false, ordersFor(source, base));
         db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES (?,?)"), {upgradeId, source.productId});
     });

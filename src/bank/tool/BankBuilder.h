@@ -28,6 +28,10 @@ enum class Target
 void writeAtomically(const QString &out, const QByteArray &key, bool replace, Target target,
                      const std::function<void(bank::Database &)> &fill);
 
+// Drops every fixed table an upgrade file does not carry (it keeps tab_sj, tab_kmmc, tab_exer, tab_answ, tab_rule,
+// tab_fgmc and tab_title), from a database that has the fixed tables.
+void keepUpgradeTables(bank::Database &db);
+
 // Writes a source into a new encrypted bank with every fixed table filled and the counters computed.
 // The file is made beside `out` and moved into place only when complete; an existing bank is replaced only
 // with `replace`.

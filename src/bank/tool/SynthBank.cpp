@@ -262,6 +262,28 @@ void fillSynthBank(Database &db, const SynthOptions &options)
 
 } // namespace
 
+void writeSynthUpgrade(const QString &path, const SynthOptions &options, int questions, const QString &upgradeId,
+                       bool replace)
+{
+    banktool::writeAtomically(path, QByteArray(), replace, banktool::Target::UpgradeFile, [&](Database &db) {
+        banktool::keepUpgradeTables(db);
+        Lcg rng(options.seed + 1);
+        Statement answ(db, QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,k3,a10,a13,f1,xx,ecount) "
+                                          "VALUES (?,?,4,?,?,61,0,?,0)"));
+        Statement exer(db, QStringLiteral("INSERT INTO tab_exer (a1,a15,jx) VALUES (?,?,?)"));
+        for (int q = 0; q < questions; ++q) {
+            const QString leaf = synthLeafCode(options, rng.below(options.leafChapters));
+            const QString id = leaf + QStringLiteral("U%1").arg(q + 1, 7, 10, QLatin1Char('0'));
+            answ.bindAll({id, QString(QChar(u'A' + rng.below(4))), synthPointId(options, rng.below(options.points)),
+                          leaf, options.questions + q});
+            answ.exec();
+            exer.bindAll({id, questionRtf(rng, 1024 + rng.below(1024), q + 1), questionRtf(rng, 400, q + 1)});
+            exer.exec();
+        }
+        db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs,cpbs) VALUES (?,'SYNTH')"), {upgradeId});
+    });
+}
+
 void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options, bool replace)
 {
     // The same atomic path as a built bank: a run that fails or is stopped leaves no half-made bank behind.

@@ -37,6 +37,11 @@ inline constexpr int kSynthFormat = 2;
 void writeSynthBank(const QString &path, const QByteArray &key, const SynthOptions &options = SynthOptions(),
                     bool replace = false);
 
+// Writes an upgrade file for a synthetic bank made with `options`: `questions` new questions (ids the bank does not
+// have) under the bank's own leaf chapters and points, with their texts, under the upgrade id given.
+void writeSynthUpgrade(const QString &path, const SynthOptions &options, int questions, const QString &upgradeId,
+                       bool replace = false);
+
 // The chapter code of leaf `index` (0-based) and the id of point `index`, as the generator names them.
 QString synthLeafCode(const SynthOptions &options, int index);
 QString synthPointId(const SynthOptions &options, int index);
