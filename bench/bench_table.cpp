@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -64,10 +65,14 @@ int main(int argc, char **argv)
             const QJsonArray benchmarks =
                 QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("benchmarks")).toArray();
             for (const QJsonValue &v : benchmarks) {
+                // The median of the repetitions; a run of one repetition has none, and gives its one figure.
                 const QJsonObject b = v.toObject();
-                if (b.value(QStringLiteral("aggregate_name")).toString() != QLatin1String("median"))
+                const bool median = b.value(QStringLiteral("aggregate_name")).toString() == QLatin1String("median");
+                const bool single = b.value(QStringLiteral("run_type")).toString() == QLatin1String("iteration");
+                if (!median && !single)
                     continue;
-                const QString name = b.value(QStringLiteral("run_name")).toString();
+                QString name = b.value(QStringLiteral("run_name")).toString();
+                name.remove(QRegularExpression(QStringLiteral("/(iterations:[0-9]+|manual_time)")));
                 put(name, size,
                     toMs(b.value(QStringLiteral("real_time")).toDouble(),
                          b.value(QStringLiteral("time_unit")).toString()));
