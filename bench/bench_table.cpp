@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     std::printf("%-44s", "action");
     for (const QString &size : sizes)
         std::printf("%14s", qPrintable(size));
-    std::printf("%12s\n", qPrintable(QStringLiteral("%1/%2").arg(top, base)));
+    std::printf("%16s\n", qPrintable(QStringLiteral("%1/%2").arg(top, base)));
     for (const QString &row : order) {
         const bool plain = row.endsWith(QLatin1Char(')'));
         std::printf("%-44s", qPrintable(row));
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
                                                  : cell(value)));
         }
         const double a = rows[row].value(base, -1), b = rows[row].value(top, -1);
-        std::printf("%12s\n", a > 0 && b >= 0 ? qPrintable(QString::number(b / a, 'f', 2)) : "-");
+        std::printf("%16s\n", a > 0 && b >= 0 ? qPrintable(QString::number(b / a, 'f', 2)) : "-");
     }
     return 0;
 }
