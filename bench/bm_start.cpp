@@ -32,22 +32,16 @@ struct ProgramFolder : benchbank::BenchFolder
 void BM_StartToMenu(benchmark::State &state)
 {
     const ProgramFolder folder;
-    const QByteArray bank = [&] {
-        QFile f(folder.bankFile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QString master = benchbank::masterBank();
     const QRegularExpression report(QStringLiteral("ready_ms=([0-9.]+) peak_rss_kb=([0-9]+)"));
     double peakMb = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        // Every start on the bank as it was: what the last start wrote (its run marks, the day's copy) is gone.
-        QFile::remove(folder.bankFile() + QStringLiteral("-wal"));
-        QFile::remove(folder.bankFile() + QStringLiteral("-shm"));
-        QFile copy(folder.bankFile());
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(bank) != bank.size())
+        // Every start on the bank as it was: what the last start wrote into the bank and its journal is gone. The
+        // time is the program's own report, so the copy does not count.
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(folder.bankFile() + QLatin1String(suffix));
+        if (!QFile::copy(master, folder.bankFile()))
             qFatal("cannot restore the bank");
-        copy.close();
-        state.ResumeTiming();
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -8,6 +8,27 @@
 
 namespace ui {
 
+namespace {
+
+// Question texts and notes are dense Chinese with lines of their own: a little air between the lines makes them
+// far easier to read. Paragraphs that set their own spacing keep it.
+void spaceLines(QTextDocument *doc)
+{
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::SingleHeight)
+            continue;
+        format.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
+
 QByteArray fieldBytes(const bank::Dataset *dataset, const QString &field)
 {
     if (!dataset || !dataset->active() || dataset->isEmpty() || !dataset->hasField(field))
@@ -66,24 +87,7 @@ void DbRichView::show(const QByteArray &value)
         document()->clear();
     else if (richtext::loadRichText(value, document()) == richtext::ReadResult::TooLarge)
         setPlainText(QStringLiteral("（这段文字太大，无法显示。）"));
-    spaceLines();
-}
-
-void DbRichView::spaceLines()
-{
-    // Question texts are dense Chinese with options on lines of their own: a little air between the lines
-    // makes them far easier to read. Paragraphs that set their own spacing keep it.
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
-        if (format.lineHeightType() != QTextBlockFormat::SingleHeight)
-            continue;
-        format.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
-        cursor.setPosition(block.position());
-        cursor.setBlockFormat(format);
-    }
-    cursor.endEditBlock();
+    spaceLines(document());
 }
 
 DbMemo::DbMemo(QWidget *parent) : QTextEdit(parent)
@@ -119,11 +123,7 @@ void DbMemo::load()
 {
     m_loading = true;
     setPlainText(m_dataset && m_dataset->active() && !m_dataset->isEmpty() ? m_dataset->text(m_field) : QString());
-    QTextBlockFormat spacing;
-    spacing.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.mergeBlockFormat(spacing);
+    spaceLines(document());
     document()->setModified(false);
     m_loading = false;
 }

@@ -31,7 +31,6 @@ public:
 private:
     void onChanged(bank::Dataset::Change change, int row);
     void show(const QByteArray &value);
-    void spaceLines();
 
     QPointer<bank::Dataset> m_dataset;
     QString m_field;

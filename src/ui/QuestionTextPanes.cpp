@@ -16,6 +16,12 @@ namespace ui {
 namespace {
 constexpr int LowerDefault = 150;
 constexpr int HandleWidth = 6;
+
+// The height a view needs to show its whole text.
+int contentHeight(const DbRichView *view)
+{
+    return int(std::ceil(view->document()->size().height())) + 2 * view->frameWidth() + 4;
+}
 } // namespace
 
 QuestionTextPanes::QuestionTextPanes(QWidget *parent) : QFrame(parent)
@@ -53,15 +59,6 @@ void QuestionTextPanes::setLowerHeight(int height)
     FlatSplitter1->setSizes({total - height, height});
     m_lowerDragged = true;
 }
-
-namespace {
-
-int contentHeight(const DbRichView *view)
-{
-    return int(std::ceil(view->document()->size().height())) + 2 * view->frameWidth() + 4;
-}
-
-} // namespace
 
 void QuestionTextPanes::fitLowerToContent()
 {

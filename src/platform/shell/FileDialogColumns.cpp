@@ -22,9 +22,7 @@ QVariant FileDialogColumns::data(const QModelIndex &index, int role) const
     }
     case Modified: {
         const QDateTime when = files->lastModified(source);
-        return when.isValid()
-                   ? QLocale(QLocale::Chinese, QLocale::China).toString(when, QStringLiteral("yyyy/M/d HH:mm"))
-                   : QString();
+        return when.isValid() ? QLocale().toString(when, QStringLiteral("yyyy/M/d HH:mm")) : QString();
     }
     default:
         return QIdentityProxyModel::data(index, role);

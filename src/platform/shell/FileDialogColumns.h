@@ -5,8 +5,8 @@
 namespace shell {
 
 // The columns of Qt's own file dialog in the program's language: a file's kind ("文件夹", "ODT 文件") and its
-// date in Chinese (year/month/day), whatever the desktop's locale says. Qt takes both from places its Chinese
-// translation does not reach (the kind from the icon provider, the date from the system locale).
+// date in the program's locale (Chinese, year/month/day), whatever the desktop's locale says. Qt takes both from places
+// its Chinese translation does not reach (the kind from the icon provider, the date from the system locale).
 class FileDialogColumns : public QIdentityProxyModel
 {
     Q_OBJECT
