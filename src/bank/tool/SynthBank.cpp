@@ -142,8 +142,9 @@ void fillSynthBank(Database &db, const SynthOptions &options)
         if (rng.below(100) < options.answeredPercent) {
             const bool wrong = rng.below(3) == 0;
             const int count = 1 + rng.below(3);
+            const QString wrongAnswer = answer == QLatin1String("C") ? QStringLiteral("D") : QStringLiteral("C");
             progress = {newestDay.addDays(-rng.below(std::max(1, options.studyDays))).toString(Qt::ISODate),
-                        wrong ? QStringLiteral("C") : answer, count, wrong ? -2 : 0};
+                        wrong ? wrongAnswer : answer, count, wrong ? -2 : 0};
             for (const int length : {6, 4, 2}) {
                 ++done[leaf.left(length)];
                 times[leaf.left(length)] += count;
