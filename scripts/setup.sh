@@ -5,7 +5,7 @@
 # and Debian's qt6-charts-dev does not pull it in. libquazip1-qt6-dev rewrites the styles of the documents the
 # program writes (platform/documents).
 PACKAGES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
-          libsqlcipher-dev libfluidsynth-dev libasound2-dev timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei
+          libsqlcipher-dev libssl-dev libfluidsynth-dev libasound2-dev timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei
           libbenchmark-dev libyaml-cpp-dev libquazip1-qt6-dev xvfb xauth)
 
 install_missing() {

@@ -1,5 +1,6 @@
 #include "bank/engine/Database.h"
 
+#include "bank/engine/PageKey.h"
 #include "bank/engine/WalFile.h"
 
 #include <QElapsedTimer>
@@ -135,6 +136,21 @@ void Database::open(const QString &path, const QByteArray &key, OpenMode mode)
         throw FileError(FileError::Kind::Empty, path, QStringLiteral("bank file is empty"));
     if (!info.isReadable())
         throw FileError(FileError::Kind::Other, path, QStringLiteral("bank file cannot be read"));
+    const QByteArray pageKey = PageKey::forFile(path, key);
+    try {
+        openChecked(path, pageKey, mode);
+    } catch (const DbError &e) {
+        // A raw key refused where the passphrase might not be (a salt changed between reading it and opening):
+        // the engine stretches the passphrase itself.
+        if (e.code() != SQLITE_NOTADB || pageKey == key)
+            throw;
+        PageKey::forgetAll();
+        openChecked(path, key, mode);
+    }
+}
+
+void Database::openChecked(const QString &path, const QByteArray &key, OpenMode mode)
+{
     try {
         openBank(path, key, mode == OpenMode::Existing);
     } catch (...) {

@@ -148,6 +148,7 @@ private:
     void runUndo(std::vector<Undo> &work) noexcept;
 
     void openCreate(const QString &path, const QByteArray &key);
+    void openChecked(const QString &path, const QByteArray &key, OpenMode mode);
     void openBank(const QString &path, const QByteArray &key, bool writable);
     // Decides, alone with the bank, about the journals beside it; false when the file is to be read alone.
     bool decideJournals(const QString &path, const QByteArray &key, qint32 generation, bool writable);

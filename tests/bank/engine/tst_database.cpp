@@ -2,6 +2,7 @@
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Database.h"
 #include "bank/engine/Dataset.h"
+#include "bank/engine/PageKey.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 
@@ -136,6 +137,24 @@ private slots:
         }
         QVERIFY(!db.isOpen());
         db.open(bank.bankPath(), TestBank::key());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ")).toInt(), 4);
+    }
+
+    // The key stretched by the program is the one the engine makes from the passphrase: a bank written by the
+    // engine opens with it handed over raw, and a passphrase longer than a hash block is hashed first.
+    void theStretchedKeyIsTheEnginesOwn()
+    {
+        const QByteArray salt("0123456789abcdef");
+        QCOMPARE(PageKey::stretch(salt, "bench-key"),
+                 QByteArray("x'b16393f7bdfe285c1d3658572b92ede5f2c83ae13ccebb63f966d435bbaa49b7'"));
+        QCOMPARE(PageKey::stretch(salt, QByteArray(100, 'x')),
+                 QByteArray("x'caef8f684ea067cb379bd76ed426c13ab6d664a015a0ff2f58015cae3938defc'"));
+
+        TestBank bank;
+        const QByteArray raw = PageKey::forFile(bank.bankPath(), TestBank::key());
+        QCOMPARE(raw, PageKey::stretch(BankFiles::salt(bank.bankPath()), TestBank::key()));
+        Database db;
+        db.open(bank.bankPath(), raw);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ")).toInt(), 4);
     }
 

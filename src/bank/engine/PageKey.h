@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace bank {
+
+// The engine reads a bank's pages with a key stretched from the passphrase: PBKDF2-HMAC-SHA1, 64,000 rounds, over
+// the 16 bytes of salt at the head of the file. Stretching costs about a tenth of a second, and the program opens
+// the bank more than once as it starts (the key check, the connection itself, the quick check). So the key is
+// stretched once per file salt and passphrase in a run, and every connection after the first is handed it in the
+// engine's raw form (x'<64 hex digits>'), which the engine uses as it stands; the file is the same either way.
+//
+// The stretched key is worth as much as the passphrase: it is kept in this process's memory only, never written
+// or logged.
+namespace PageKey {
+
+// The raw key for the bank file at path, or the passphrase itself when it is empty, already a raw key, or the file
+// has no salt to stretch over (missing, shorter than its header).
+QByteArray forFile(const QString &path, const QByteArray &passphrase);
+
+// The raw key for a salt (16 bytes) and a passphrase, stretched afresh.
+QByteArray stretch(const QByteArray &salt, const QByteArray &passphrase);
+
+// Forgets every stretched key, so that the next connection stretches again (after a key was refused).
+void forgetAll();
+
+} // namespace PageKey
+
+} // namespace bank
