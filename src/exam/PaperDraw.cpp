@@ -21,6 +21,18 @@ std::mt19937_64 &engine()
 // SQLite binds at most 999 values in one statement.
 constexpr int IdsPerStatement = 500;
 
+// The condition for the chapters under a prefix, with its values appended: from the prefix up to the next code of
+// its length, so that "01" takes "01" .. "01zzzz" and stops before "02", and the chapter index serves it.
+QString chaptersUnder(const QString &prefix, QVariantList &values)
+{
+    if (prefix.isEmpty())
+        return QStringLiteral("a10 IS NOT NULL");
+    QString after = prefix;
+    after.back() = QChar(after.back().unicode() + 1);
+    values << prefix << after;
+    return QStringLiteral("a10 >= ? AND a10 < ?");
+}
+
 } // namespace
 
 void setDrawSeed(std::optional<quint64> seed)
@@ -50,37 +62,20 @@ int DrawPlanCount(int subject, int typeCode)
     return subject == 5 && typeCode == 64 ? 6 : 0;
 }
 
-void OpenSubjectPool(bank::TDM1 &dm, int subject)
+void EnsureDrawIndex(bank::Database &db)
 {
-    bank::Dataset &pool = dm.Cn1Query_tm;
-    pool.close();
-    pool.setFiltered(false);
-    pool.setFilter(QString());
-    // A subject holds a fifth of the bank, spread over all of it: one pass over the table reads each encrypted page
-    // once, where a walk through the chapter index would read most of them several times. Only the columns the draw
-    // and the exam's answers use are held.
-    pool.setQuery(QStringLiteral("SELECT a1, a2, a10, a13, f1, e1, e2, e2_1, e3, e4 FROM tab_answ "
-                                 "WHERE substr(a10, 1, 2) = ? AND f1 <> 1 ORDER BY e3"),
-                  {SubjectPrefix(subject)}, QStringLiteral("tab_answ"));
-    pool.open();
+    db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS tab_answ_draw ON tab_answ (a13, a10, f1, a1)"));
 }
 
 QStringList DrawRandomQuestions(bank::TDM1 &dm, int typeCode, int count, const QString &prefix)
 {
-    const bank::Dataset &pool = dm.Cn1Query_tm;
-    const int idColumn = pool.fieldIndex(QStringLiteral("a1"));
-    const int typeColumn = pool.fieldIndex(QStringLiteral("a13"));
-    const int chapterColumn = pool.fieldIndex(QStringLiteral("a10"));
-    const int stateColumn = pool.fieldIndex(QStringLiteral("f1"));
-    // The eligible questions: those the filter "A13=<type> and a10 like '<prefix>*' and f1<>1" lets through.
     std::vector<QString> eligible;
-    for (int row = 0; row < pool.recordCount(); ++row) {
-        const QVariant state = pool.valueAt(row, stateColumn);
-        if (pool.valueAt(row, typeColumn).toInt() != typeCode || state.isNull() || state.toInt() == 1 ||
-            !pool.valueAt(row, chapterColumn).toString().startsWith(prefix))
-            continue;
-        eligible.push_back(pool.valueAt(row, idColumn).toString());
-    }
+    QVariantList values{typeCode};
+    bank::Statement stmt(dm.ADOCn1, QStringLiteral("SELECT a1 FROM tab_answ WHERE a13 = ? AND f1 <> 1 AND ") +
+                                        chaptersUnder(prefix, values));
+    stmt.bindAll(values);
+    while (stmt.step())
+        eligible.push_back(stmt.value(0).toString());
     // A partial shuffle: every question is equally likely at every place, none is drawn twice, and a short pool
     // gives all of its questions without looping.
     const size_t take = std::min(eligible.size(), size_t(std::max(count, 0)));
@@ -92,6 +87,21 @@ QStringList DrawRandomQuestions(bank::TDM1 &dm, int typeCode, int count, const Q
         drawn << eligible[i];
     }
     return drawn;
+}
+
+void OpenPaperPool(bank::TDM1 &dm, const QString &table)
+{
+    if (!bank::Schema::isPaperTableName(table))
+        throw bank::SchemaError(QStringLiteral("not a paper table: %1").arg(table));
+    bank::Dataset &pool = dm.Cn1Query_tm;
+    pool.close();
+    pool.setFiltered(false);
+    pool.setFilter(QString());
+    pool.setQuery(QStringLiteral("SELECT a1, a2, a10, a13, f1, e1, e2, e2_1, e3, e4 FROM tab_answ "
+                                 "WHERE a1 IN (SELECT A1 FROM %1) ORDER BY e3")
+                      .arg(bank::quoteIdentifier(table)),
+                  {}, QStringLiteral("tab_answ"));
+    pool.open();
 }
 
 int InsertPaperQuestions(bank::Database &db, const QString &table, const QStringList &ids)
@@ -128,9 +138,15 @@ int DrawQuestionsOfType(bank::TDM1 &dm, int subject, const QString &table, int t
 
 DrawResult DrawPaper(bank::TDM1 &dm, int subject, const QString &table)
 {
-    OpenSubjectPool(dm, subject);
-    bank::Dataset &pool = dm.Cn1Query_tm;
-    if (pool.isEmpty())
+    const QString prefix = SubjectPrefix(subject);
+    EnsureDrawIndex(dm.ADOCn1);
+    QVariantList values;
+    const QString chapters = chaptersUnder(prefix, values);
+    if (dm.ADOCn1
+            .scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM tab_answ WHERE f1 <> 1 AND ") + chapters +
+                        QStringLiteral(" LIMIT 1)"),
+                    values)
+            .toInt() == 0)
         return DrawResult::NoQuestions;
     dm.SelectTypeTable(subject);
     bank::Dataset &types = dm.Cn1Table_tx;
@@ -141,7 +157,9 @@ DrawResult DrawPaper(bank::TDM1 &dm, int subject, const QString &table)
         if (types.value(QStringLiteral("B2")).toDouble() > 0)
             DrawQuestionsOfType(dm, subject, table, types.intValue(QStringLiteral("A1")));
     }
+    OpenPaperPool(dm, table);
     tx.commit();
+    bank::Dataset &pool = dm.Cn1Query_tm;
     pool.setFilter(QString());
     pool.setFiltered(true);
     return DrawResult::Drawn;

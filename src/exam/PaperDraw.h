@@ -20,14 +20,19 @@ QString SubjectPrefix(int subject);
 // 5 draws 6 case-analysis questions (64). Any other type draws none.
 int DrawPlanCount(int subject, int typeCode);
 
-// Opens the subject's pool into Cn1Query_tm: the questions of its chapters that the candidate has not voided, the
-// least answered first, with their answer fields (a1, a2, a10, a13, f1, e1, e2, e2_1, e3, e4). The exam's answers
-// are written into the bank through these rows.
-void OpenSubjectPool(bank::TDM1 &dm, int subject);
+// Makes the index the draw reads, once, in a bank made before the index was part of every bank: the questions'
+// type, chapter, state and id, so that finding a type's eligible questions reads a few pages of the index rather
+// than every page of the question table.
+void EnsureDrawIndex(bank::Database &db);
 
-// Draws `count` different questions of a type from the pool, each eligible question (its type, the subject's
-// chapters, not voided) equally likely. A type with fewer eligible questions gives all of them; none gives none.
+// Draws `count` different questions of a type, each eligible question (its type, the chapters under `prefix`, a
+// state that is not voided) equally likely. A type with fewer eligible questions gives all of them; none gives none.
 QStringList DrawRandomQuestions(bank::TDM1 &dm, int typeCode, int count, const QString &prefix);
+
+// Opens the paper's own questions from the bank into Cn1Query_tm, the least answered first, with their answer
+// fields (a1, a2, a10, a13, f1, e1, e2, e2_1, e3, e4). The exam's answers are written into the bank through these
+// rows.
+void OpenPaperPool(bank::TDM1 &dm, const QString &table);
 
 // Copies the questions with their explanations into the paper. A question without a text row is left out.
 // Returns the number of rows copied.
@@ -42,8 +47,8 @@ enum class DrawResult
     NoQuestions // the subject has no question to draw from
 };
 
-// Fills a new paper: opens the subject's pool and draws every type of the subject's type table whose paper count
-// (B2) is above 0. Leaves the pool open with no filter. Throws when the bank fails while drawing or copying.
+// Fills a new paper: draws every type of the subject's type table whose paper count (B2) is above 0, then opens the
+// paper's pool (OpenPaperPool) with no filter. Throws when the bank fails while drawing or copying.
 DrawResult DrawPaper(bank::TDM1 &dm, int subject, const QString &table);
 
 // Draws come from one random engine, seeded once from the system's entropy. Tests give it a seed to make every

@@ -248,7 +248,6 @@ private slots:
             dm, practice::ChapterPracticeSql(QStringLiteral("0101"), practice::PracticeMode::New)));
         QVERIFY(dm.Cn1Query_tm.locate(QStringLiteral("a1"), result.id));
 
-        exam::OpenSubjectPool(dm, 1);
         const QStringList drawn = exam::DrawRandomQuestions(dm, 61, 50, QStringLiteral("01"));
         QVERIFY(drawn.contains(result.id));
         dm.ADOCn1.execScript(bank::Schema::paperTableSql(QStringLiteral("tab_exam1")));

@@ -140,7 +140,6 @@ private slots:
         }
         // A voided question is drawn into no later paper.
         exam.dm->ADOCn1.exec(QStringLiteral("UPDATE tab_answ SET f1=1 WHERE a1='Q2'"));
-        OpenSubjectPool(*exam.dm, 1);
         QCOMPARE(DrawRandomQuestions(*exam.dm, 65, 30, QStringLiteral("01")), QStringList());
     }
 

@@ -132,11 +132,19 @@ private slots:
                                             "FROM tab_exam1 GROUP BY A13)"))
                      .toString(),
                  QStringLiteral("61:50 66:19"));
-        // Only the subject's chapters; the pool stays open for the exam's answers, unfiltered.
+        // Only the subject's chapters; the pool stays open for the exam's answers, unfiltered, with the paper's own
+        // questions.
         QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_exam1 WHERE A10 NOT LIKE '01%'")).toInt(), 0);
         QVERIFY(dm.Cn1Query_tm.active());
         QVERIFY(dm.Cn1Query_tm.filter().isEmpty());
-        QCOMPARE(dm.Cn1Query_tm.recordCount(), 60 + 35 + 20 + 5 + 3); // and Q1..Q3 of the small bank
+        QCOMPARE(dm.Cn1Query_tm.recordCount(), 50 + 19);
+        QStringList pool;
+        for (int row = 0; row < dm.Cn1Query_tm.recordCount(); ++row)
+            pool << dm.Cn1Query_tm.valueAt(row, dm.Cn1Query_tm.fieldIndex(QStringLiteral("a1"))).toString();
+        pool.sort();
+        QCOMPARE(pool.join(QLatin1Char(',')),
+                 bank.scalar(QStringLiteral("SELECT group_concat(A1) FROM (SELECT A1 FROM tab_exam1 ORDER BY A1)"))
+                     .toString());
         // The explanation comes along; a question without a text row does not.
         QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_exam1 WHERE jx IS NOT NULL AND A1 LIKE 'C%'"))
                          .toInt() > 0,
@@ -151,7 +159,6 @@ private slots:
         addPaperQuestions(bank, QStringLiteral("V"), 5, 61, QStringLiteral("010101"), 1);          // voided
         addPaperQuestions(bank, QStringLiteral("N"), 5, 61, QStringLiteral("010101"), QVariant()); // f1 null
         bank::TDM1 dm(bank.appPath());
-        OpenSubjectPool(dm, 1);
         QSet<QString> seen;
         QStringList first;
         for (int draw = 0; draw < 60; ++draw) {

@@ -173,7 +173,6 @@ private slots:
         for (const char *id : {"U1", "U2", "UC010201-001-0001"})
             QVERIFY2(practised.contains(QLatin1String(id)), id);
         // A mock exam of subject 1 can draw them.
-        exam::OpenSubjectPool(*f.dm, 1);
         QVERIFY(exam::DrawRandomQuestions(*f.dm, 61, 100, QStringLiteral("01")).contains(QStringLiteral("U1")));
         QVERIFY(exam::DrawRandomQuestions(*f.dm, 65, 100, QStringLiteral("01")).contains(QStringLiteral("U2")));
 

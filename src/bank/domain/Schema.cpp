@@ -79,6 +79,7 @@ QString questionTableSql()
 // Every fixed table but the question table, whose statement is made from its column list.
 const char *kOtherFixedTables = R"SQL(
 CREATE INDEX tab_answ_a10 ON tab_answ (a10);
+CREATE INDEX tab_answ_draw ON tab_answ (a13, a10, f1, a1);
 CREATE TABLE tab_exer (a1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, a15 BLOB, jx BLOB);
 CREATE TABLE tab_title (A1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, a15 BLOB);
 CREATE TABLE tab_tx1 (A1 INTEGER NOT NULL PRIMARY KEY, B1 TEXT, B2 INTEGER, B3 REAL, time REAL);
