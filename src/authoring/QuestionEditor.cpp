@@ -6,6 +6,9 @@
 #include "bank/engine/Database.h"
 #include "platform/rtf/RtfReader.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace authoring {
 
 namespace {
@@ -30,6 +33,41 @@ void writeText(bank::Database &db, const QString &table, const QString &id, cons
 {
     if (db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE a1=?").arg(table, column), {value, id}) == 0)
         db.exec(QStringLiteral("INSERT INTO %1 (a1,%2) VALUES (?,?)").arg(table, column), {id, value});
+}
+
+// Sets each point's count to the number of questions that name it in any of their point columns. One pass over
+// the questions serves every point recounted: a count per point would read the whole question table once for each.
+// Point ids compare without regard to case, as the bank compares them.
+void recountPoints(bank::Database &db, const QStringList &ids)
+{
+    QHash<QString, int> counts;
+    for (const QString &id : ids)
+        counts.insert(id.toLower(), 0);
+    const QStringList columns = kPointColumns.split(QLatin1Char(','));
+    const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    QStringList naming;
+    QVariantList values;
+    for (const QString &column : columns) {
+        naming << column + QStringLiteral(" COLLATE NOCASE IN (") + marks + QLatin1Char(')');
+        for (const QString &id : ids)
+            values << id;
+    }
+    bank::Statement rows(db, QStringLiteral("SELECT ") + kPointColumns + QStringLiteral(" FROM tab_answ WHERE ") +
+                                 naming.join(QStringLiteral(" OR ")));
+    rows.bindAll(values);
+    while (rows.step()) {
+        QSet<QString> named; // a question naming a point twice counts once
+        for (int c = 0; c < columns.size(); ++c)
+            named.insert(rows.value(c).toString().toLower());
+        for (const QString &id : std::as_const(named))
+            if (const auto it = counts.find(id); it != counts.end())
+                ++*it;
+    }
+    bank::Statement update(db, QStringLiteral("UPDATE tab_rule SET q=? WHERE ftid=?"));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        update.bind(1, it.value()).bind(2, it.key());
+        update.exec();
+    }
 }
 
 EditResult failed()
@@ -129,15 +167,8 @@ EditResult SaveEditedQuestion(bank::Database &db, const QuestionEdit &edit)
         // Each point the question names now or named until now counts the questions that name it, this one's
         // new links included; a detached point stops counting it.
         const QStringList recount = AddTickedPoints(before, points);
-        if (!recount.isEmpty()) {
-            QVariantList ids;
-            for (const QString &id : recount)
-                ids << id;
-            db.exec(QStringLiteral("UPDATE tab_rule SET q=(SELECT count(*) FROM tab_answ WHERE tab_rule.ftid IN (%1)) "
-                                   "WHERE ftid IN (%2)")
-                        .arg(kPointColumns, QStringList(recount.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                    ids);
-        }
+        if (!recount.isEmpty())
+            recountPoints(db, recount);
         tx.commit();
         return {true, {}};
     } catch (const bank::DbError &e) {
