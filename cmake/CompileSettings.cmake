@@ -22,6 +22,11 @@ if(EXAMDESK_SANITIZE)
     target_link_options(examdesk_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+# For the fuzz targets (fuzz/run): every library is compiled with libFuzzer's coverage marks.
+if(EXAMDESK_FUZZ)
+    target_compile_options(examdesk_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 find_program(EXAMDESK_CCACHE ccache)
 if(EXAMDESK_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${EXAMDESK_CCACHE})

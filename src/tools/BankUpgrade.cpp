@@ -164,7 +164,9 @@ void countNewQuestions(bank::Database &db)
     addToCounter(db, QStringLiteral("tab_fgmc"), QStringLiteral("q"), QStringLiteral("id"), nodes);
 }
 
-void copyUpgrade(bank::Database &db, const UpgradeFile &file)
+} // namespace
+
+void CopyUpgradeRows(bank::Database &db, const UpgradeFile &file)
 {
     bank::Transaction tx(db);
     mergeRows(db, merged(QStringLiteral("tab_kmmc")));
@@ -178,6 +180,8 @@ void copyUpgrade(bank::Database &db, const UpgradeFile &file)
     db.exec(QStringLiteral("INSERT INTO main.tab_sj (sjbs,cpbs) VALUES (?,?)"), {file.upgradeId(), file.productId()});
     tx.commit();
 }
+
+namespace {
 
 bool bankHas(bank::Database &db, const QString &column, const QString &value)
 {
@@ -220,7 +224,7 @@ UpgradeNotice ApplyUpgrade(bank::TDM1 &dm, const QString &path)
                      qPrintable(backup.reason));
             return failed();
         }
-        copyUpgrade(db, upgrade);
+        CopyUpgradeRows(db, upgrade);
     } catch (const std::exception &e) {
         qWarning("upgrade: %s failed, the bank is unchanged: %s", qPrintable(file), e.what());
         return failed();

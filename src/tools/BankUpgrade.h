@@ -3,8 +3,9 @@
 #include <QString>
 
 namespace bank {
+class Database;
 class TDM1;
-}
+} // namespace bank
 
 namespace tools {
 
@@ -31,5 +32,11 @@ struct UpgradeNotice
 // headings (once per question). The bank's tab_sj gains the file's identity. Afterwards the data module's open
 // datasets read their rows again.
 UpgradeNotice ApplyUpgrade(bank::TDM1 &dm, const QString &path);
+
+class UpgradeFile;
+
+// The copy step of ApplyUpgrade alone, in a transaction of its own (a savepoint inside the caller's): the rows of
+// an open, checked upgrade file into the bank, and the counters. Throws on a clash; nothing is kept then.
+void CopyUpgradeRows(bank::Database &db, const UpgradeFile &file);
 
 } // namespace tools

@@ -126,8 +126,12 @@ bool UpgradeFile::open(const QString &path, QString *why)
             close();
             return false;
         }
-        bank::Statement check(m_bank, QStringLiteral("PRAGMA %1.quick_check").arg(schema()));
-        const QString verdict = check.step() ? check.value(0).toString() : QString();
+        QString verdict;
+        {
+            // Finished before the file may be detached: a statement still reading the file holds it attached.
+            bank::Statement check(m_bank, QStringLiteral("PRAGMA %1.quick_check").arg(schema()));
+            verdict = check.step() ? check.value(0).toString() : QString();
+        }
         if (verdict != QLatin1String("ok")) {
             *why = QStringLiteral("%1 is damaged: %2").arg(path, verdict);
             close();
