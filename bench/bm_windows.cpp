@@ -92,6 +92,9 @@ void openPractice(benchmark::State &state)
         QElapsedTimer clock;
         shell::Dialogs::queue([&](QDialog &dialog) {
             auto &browser = static_cast<practice::TFrmkmmc &>(dialog);
+            // The browser reads its chapters as it is shown.
+            browser.show();
+            QCoreApplication::processEvents();
             bank::Dataset &chapters = s.program->dm->Cn1Table_kmmc;
             int best = 0;
             qint64 most = -1;
@@ -107,6 +110,7 @@ void openPractice(benchmark::State &state)
             shell::Dialogs::queue(stopOnShow(clock, ns));
             clock.start();
             browser.SpeedButton1->click();
+            browser.hide();
             return int(QDialog::Rejected);
         });
         s.program->start->ShockwaveFlash1FSCommand(QStringLiteral("lx"));

@@ -21,18 +21,6 @@ std::mt19937_64 &engine()
 // SQLite binds at most 999 values in one statement.
 constexpr int IdsPerStatement = 500;
 
-// The condition for the chapters under a prefix, with its values appended: from the prefix up to the next code of
-// its length, so that "01" takes "01" .. "01zzzz" and stops before "02", and the chapter index serves it.
-QString chaptersUnder(const QString &prefix, QVariantList &values)
-{
-    if (prefix.isEmpty())
-        return QStringLiteral("a10 IS NOT NULL");
-    QString after = prefix;
-    after.back() = QChar(after.back().unicode() + 1);
-    values << prefix << after;
-    return QStringLiteral("a10 >= ? AND a10 < ?");
-}
-
 } // namespace
 
 void setDrawSeed(std::optional<quint64> seed)
@@ -72,7 +60,7 @@ QStringList DrawRandomQuestions(bank::TDM1 &dm, int typeCode, int count, const Q
     std::vector<QString> eligible;
     QVariantList values{typeCode};
     bank::Statement stmt(dm.ADOCn1, QStringLiteral("SELECT a1 FROM tab_answ WHERE a13 = ? AND f1 <> 1 AND ") +
-                                        chaptersUnder(prefix, values));
+                                        bank::Schema::chapterCondition(prefix, values));
     stmt.bindAll(values);
     while (stmt.step())
         eligible.push_back(stmt.value(0).toString());
@@ -141,7 +129,7 @@ DrawResult DrawPaper(bank::TDM1 &dm, int subject, const QString &table)
     const QString prefix = SubjectPrefix(subject);
     EnsureDrawIndex(dm.ADOCn1);
     QVariantList values;
-    const QString chapters = chaptersUnder(prefix, values);
+    const QString chapters = bank::Schema::chapterCondition(prefix, values);
     if (dm.ADOCn1
             .scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM tab_answ WHERE f1 <> 1 AND ") + chapters +
                         QStringLiteral(" LIMIT 1)"),

@@ -13,8 +13,9 @@ bank::SqlText ChapterPracticeSql(const QString &chapterCode, PracticeMode mode, 
 {
     const QString columns = bank::Schema::questionColumns().join(QLatin1Char(','));
     // A question belongs to a chapter when its a10 begins with the chapter's code.
-    QString sql =
-        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM tab_answ WHERE substr(a10,1,length(?1))=?1");
+    QVariantList values;
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM tab_answ WHERE ") +
+                  bank::Schema::chapterCondition(chapterCode, values);
     switch (mode) {
     case PracticeMode::New:
         sql += QStringLiteral(" AND (e2='' OR e2 IS NULL) AND (f1<>1)");
@@ -27,7 +28,7 @@ bank::SqlText ChapterPracticeSql(const QString &chapterCode, PracticeMode mode, 
         sql += QStringLiteral(" AND (e2<>'' AND e2 IS NOT NULL) ORDER BY a13,e3,e4,e1,xx,a1");
         break;
     }
-    return {sql, {chapterCode}};
+    return {sql, values};
 }
 
 bank::SqlText PointPracticeSql(const QString &pointId)

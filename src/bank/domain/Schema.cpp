@@ -164,4 +164,14 @@ QStringList questionColumns()
     return names;
 }
 
+QString chapterCondition(const QString &code, QVariantList &values)
+{
+    if (code.isEmpty())
+        return QStringLiteral("a10 IS NOT NULL");
+    QString after = code;
+    after.back() = QChar(after.back().unicode() + 1);
+    values << code << after;
+    return QStringLiteral("a10 >= ? AND a10 < ?");
+}
+
 } // namespace bank::Schema

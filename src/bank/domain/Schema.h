@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace bank {
 
@@ -25,6 +26,11 @@ QStringList paperColumns();
 
 // The columns of the question table, in order; practice and exam selections read them all.
 QStringList questionColumns();
+
+// The questions of a chapter and every chapter under it (their code a10 begins with the chapter's code), as a
+// condition the chapter index serves: from the code up to the next code of its length, so that "01" takes "01" ..
+// "01zzzz" and stops before "02". Appends its values to `values`. An empty code takes every question with a chapter.
+QString chapterCondition(const QString &code, QVariantList &values);
 
 } // namespace Schema
 } // namespace bank
