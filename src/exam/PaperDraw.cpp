@@ -50,11 +50,6 @@ int DrawPlanCount(int subject, int typeCode)
     return subject == 5 && typeCode == 64 ? 6 : 0;
 }
 
-void EnsureDrawIndex(bank::Database &db)
-{
-    db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS tab_answ_draw ON tab_answ (a13, a10, f1, a1)"));
-}
-
 QStringList DrawRandomQuestions(bank::TDM1 &dm, int typeCode, int count, const QString &prefix)
 {
     std::vector<QString> eligible;
@@ -127,7 +122,6 @@ int DrawQuestionsOfType(bank::TDM1 &dm, int subject, const QString &table, int t
 DrawResult DrawPaper(bank::TDM1 &dm, int subject, const QString &table)
 {
     const QString prefix = SubjectPrefix(subject);
-    EnsureDrawIndex(dm.ADOCn1);
     QVariantList values;
     const QString chapters = bank::Schema::chapterCondition(prefix, values);
     if (dm.ADOCn1

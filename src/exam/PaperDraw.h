@@ -20,11 +20,6 @@ QString SubjectPrefix(int subject);
 // 5 draws 6 case-analysis questions (64). Any other type draws none.
 int DrawPlanCount(int subject, int typeCode);
 
-// Makes the index the draw reads, once, in a bank made before the index was part of every bank: the questions'
-// type, chapter, state and id, so that finding a type's eligible questions reads a few pages of the index rather
-// than every page of the question table.
-void EnsureDrawIndex(bank::Database &db);
-
 // Draws `count` different questions of a type, each eligible question (its type, the chapters under `prefix`, a
 // state that is not voided) equally likely. A type with fewer eligible questions gives all of them; none gives none.
 QStringList DrawRandomQuestions(bank::TDM1 &dm, int typeCode, int count, const QString &prefix);

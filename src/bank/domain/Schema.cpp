@@ -80,6 +80,7 @@ QString questionTableSql()
 const char *kOtherFixedTables = R"SQL(
 CREATE INDEX tab_answ_a10 ON tab_answ (a10);
 CREATE INDEX tab_answ_draw ON tab_answ (a13, a10, f1, a1);
+CREATE INDEX tab_answ_marked ON tab_answ (e2_1) WHERE e2_1 <> '';
 CREATE TABLE tab_exer (a1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, a15 BLOB, jx BLOB);
 CREATE TABLE tab_title (A1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, a15 BLOB);
 CREATE TABLE tab_tx1 (A1 INTEGER NOT NULL PRIMARY KEY, B1 TEXT, B2 INTEGER, B3 REAL, time REAL);
@@ -162,6 +163,12 @@ QStringList questionColumns()
     for (const Column &c : kQuestionColumns)
         names << QLatin1String(c.name);
     return names;
+}
+
+void ensureIndexes(Database &db)
+{
+    db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS tab_answ_draw ON tab_answ (a13, a10, f1, a1); "
+                                 "CREATE INDEX IF NOT EXISTS tab_answ_marked ON tab_answ (e2_1) WHERE e2_1 <> ''"));
 }
 
 QString chapterCondition(const QString &code, QVariantList &values)

@@ -8,6 +8,8 @@ namespace bank {
 
 class Database;
 
+class Database;
+
 namespace Schema {
 
 // The fixed tables of a bank. Only the bank builder and tests create them; the program never does.
@@ -26,6 +28,11 @@ QStringList paperColumns();
 
 // The columns of the question table, in order; practice and exam selections read them all.
 QStringList questionColumns();
+
+// Makes the indexes the program reads by in a bank made before they were part of every bank (a new bank has them
+// from the start): the questions by type, chapter, state and id, which a paper's draw reads alone, and the
+// questions marked in the current run (e2_1 not empty), which a new run clears. Each is made once, in one pass.
+void ensureIndexes(Database &db);
 
 // The questions of a chapter and every chapter under it (their code a10 begins with the chapter's code), as a
 // condition the chapter index serves: from the code up to the next code of its length, so that "01" takes "01" ..

@@ -79,6 +79,12 @@ void TDM1::DataModuleCreate()
         DbConnected = true;
         JournalReplayed = ADOCn1.journalReplayed();
         ForeignJournal = ADOCn1.foreignJournal();
+        try {
+            Schema::ensureIndexes(ADOCn1);
+        } catch (const DbError &e) {
+            // Only slower without them: the program reads the same rows by a scan.
+            qCWarning(lcBank) << "the bank's indexes could not be made:" << e.what();
+        }
     } catch (const FileError &e) {
         ConnectError = QString::fromUtf8(e.what());
         const bool setting = e.path().endsWith(QLatin1String(kSettingsFile));
