@@ -45,7 +45,23 @@ using Handle = std::unique_ptr<sqlite3, HandleCloser>;
     throw DbError(code ? code : rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
 }
 
-Handle connectTo(const QString &target, const QByteArray &key, int flags)
+// Reads bytes of a file the connection has open through the engine's own handle: no second handle is opened
+// and closed on it, so the locks this process holds on the file stay.
+QByteArray readThroughEngine(sqlite3 *db, int op, qint64 offset, int size)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", op, &file) != SQLITE_OK || !file || !file->pMethods)
+        return QByteArray();
+    QByteArray bytes(size, '\0');
+    if (file->pMethods->xRead(file, bytes.data(), size, offset) != SQLITE_OK)
+        return QByteArray();
+    return bytes;
+}
+
+// Opens a connection with the key. With `stretchOnce`, a passphrase is handed over as the raw key stretched over
+// the salt at the head of the file (see PageKey), read through the engine's own handle so that no other handle of
+// this process opens and closes the file (which would end the engine's locks on it).
+Handle connectTo(const QString &target, const QByteArray &key, int flags, bool stretchOnce = false)
 {
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, flags, nullptr);
@@ -54,7 +70,9 @@ Handle connectTo(const QString &target, const QByteArray &key, int flags)
         failOn(raw, rc);
     sqlite3_extended_result_codes(raw, 0);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    if (!key.isEmpty() && sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK)
+    const QByteArray pageKey =
+        stretchOnce ? PageKey::forSalt(readThroughEngine(raw, SQLITE_FCNTL_FILE_POINTER, 0, 16), key) : key;
+    if (!pageKey.isEmpty() && sqlite3_key(raw, pageKey.constData(), int(pageKey.size())) != SQLITE_OK)
         failOn(raw, sqlite3_errcode(raw));
     return db;
 }
@@ -89,23 +107,10 @@ qint32 generationOf(sqlite3 *db)
 }
 
 // Opens, checks the key and reads the generation; the connection is closed again before this returns.
-qint32 probe(const QString &target, const QByteArray &key, int flags)
+qint32 probe(const QString &target, const QByteArray &key, int flags, bool stretchOnce)
 {
-    const Handle db = connectTo(target, key, flags);
+    const Handle db = connectTo(target, key, flags, stretchOnce);
     return generationOf(db.get());
-}
-
-// Reads bytes of a file the connection has open through the engine's own handle: no second handle is opened
-// and closed on it, so the locks this process holds on the file stay.
-QByteArray readThroughEngine(sqlite3 *db, int op, qint64 offset, int size)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", op, &file) != SQLITE_OK || !file || !file->pMethods)
-        return QByteArray();
-    QByteArray bytes(size, '\0');
-    if (file->pMethods->xRead(file, bytes.data(), size, offset) != SQLITE_OK)
-        return QByteArray();
-    return bytes;
 }
 
 } // namespace
@@ -136,15 +141,15 @@ void Database::open(const QString &path, const QByteArray &key, OpenMode mode)
         throw FileError(FileError::Kind::Empty, path, QStringLiteral("bank file is empty"));
     if (!info.isReadable())
         throw FileError(FileError::Kind::Other, path, QStringLiteral("bank file cannot be read"));
-    const QByteArray pageKey = PageKey::forFile(path, key);
     try {
-        openChecked(path, pageKey, mode);
+        m_stretchOnce = true;
+        openChecked(path, key, mode);
     } catch (const DbError &e) {
-        // A raw key refused where the passphrase might not be (a salt changed between reading it and opening):
-        // the engine stretches the passphrase itself.
-        if (e.code() != SQLITE_NOTADB || pageKey == key)
+        // A raw key refused where the passphrase might not be: the engine stretches the passphrase itself.
+        if (e.code() != SQLITE_NOTADB || key.isEmpty())
             throw;
         PageKey::forgetAll();
+        m_stretchOnce = false;
         openChecked(path, key, mode);
     }
 }
@@ -203,7 +208,8 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
     const bool cannotWrite = !BankFiles::canWrite(path) || exclusive == BankLock::Result::Unavailable;
 
     // Alone, the key is tried on the bank file alone first, so that a refused key leaves every file as it was.
-    const qint32 generation = alone ? probe(fileAloneUri(path), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) : 0;
+    const qint32 generation =
+        alone ? probe(fileAloneUri(path), key, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, m_stretchOnce) : 0;
     if (writable && cannotWrite)
         throw FileError(FileError::Kind::ReadOnly, path,
                         QStringLiteral("the bank file or its folder cannot be written"));
@@ -214,7 +220,7 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
         flags |= SQLITE_OPEN_URI;
     }
 
-    m_db = connectTo(target, key, flags).release();
+    m_db = connectTo(target, key, flags, m_stretchOnce).release();
     m_readOnly = !writable;
     firstValue(m_db, "SELECT count(*) FROM sqlite_master");
     if (!writable) {
@@ -265,7 +271,7 @@ bool Database::decideJournals(const QString &path, const QByteArray &key, qint32
         // Read through the journal on a connection that cannot write (it never empties the journal into the file
         // when it closes) before a writing one may.
         try {
-            probe(path, key, SQLITE_OPEN_READONLY);
+            probe(path, key, SQLITE_OPEN_READONLY, m_stretchOnce);
         } catch (const DbError &e) {
             qCWarning(lcBank) << "the bank's own journal cannot be read; it is set aside:" << e.what();
             belongs = false;

@@ -165,6 +165,8 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
+    // Whether connections are handed the key stretched once per run (see PageKey); off after a raw key was refused.
+    bool m_stretchOnce = true;
     bool m_writesBlocked = false;
     bool m_journalReplayed = false;
     QString m_foreignJournal;

@@ -1,7 +1,5 @@
 #include "bank/engine/PageKey.h"
 
-#include "bank/engine/BankFiles.h"
-
 #include <QHash>
 // The low-level hash calls are the fast way to a PBKDF2 (see stretch); OpenSSL 3 marks them deprecated.
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -123,13 +121,10 @@ QByteArray stretch(const QByteArray &salt, const QByteArray &passphrase)
     return raw;
 }
 
-QByteArray forFile(const QString &path, const QByteArray &passphrase)
+QByteArray forSalt(const QByteArray &salt, const QByteArray &passphrase)
 {
-    if (passphrase.isEmpty() || passphrase.startsWith("x'"))
-        return passphrase; // nothing to stretch, or a raw key already
-    const QByteArray salt = BankFiles::salt(path);
-    if (salt.size() != kSaltBytes)
-        return passphrase;
+    if (passphrase.isEmpty() || passphrase.startsWith("x'") || salt.size() != kSaltBytes)
+        return passphrase; // nothing to stretch, a raw key already, or no salt yet
     const QByteArray lookup = salt + passphrase;
     // Held while stretching: a second thread opening the same bank waits for the key rather than stretching it too.
     const std::lock_guard<std::mutex> guard(cacheMutex());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 namespace bank {
 
@@ -15,9 +14,9 @@ namespace bank {
 // or logged.
 namespace PageKey {
 
-// The raw key for the bank file at path, or the passphrase itself when it is empty, already a raw key, or the file
-// has no salt to stretch over (missing, shorter than its header).
-QByteArray forFile(const QString &path, const QByteArray &passphrase);
+// The raw key for a file whose first 16 bytes are `salt`, stretched once per salt and passphrase in a run; the
+// passphrase itself when it is empty or already a raw key, or when the salt is not 16 bytes (a new, empty file).
+QByteArray forSalt(const QByteArray &salt, const QByteArray &passphrase);
 
 // The raw key for a salt (16 bytes) and a passphrase, stretched afresh.
 QByteArray stretch(const QByteArray &salt, const QByteArray &passphrase);

@@ -151,8 +151,9 @@ private slots:
                  QByteArray("x'caef8f684ea067cb379bd76ed426c13ab6d664a015a0ff2f58015cae3938defc'"));
 
         TestBank bank;
-        const QByteArray raw = PageKey::forFile(bank.bankPath(), TestBank::key());
+        const QByteArray raw = PageKey::forSalt(BankFiles::salt(bank.bankPath()), TestBank::key());
         QCOMPARE(raw, PageKey::stretch(BankFiles::salt(bank.bankPath()), TestBank::key()));
+        QCOMPARE(PageKey::forSalt(QByteArray(), TestBank::key()), TestBank::key()); // a new file: no salt yet
         Database db;
         db.open(bank.bankPath(), raw);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tab_answ")).toInt(), 4);
