@@ -4,7 +4,10 @@
 #include "app/Program.h"
 #include "app/TFrmStart.h"
 #include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
+#include "bank/engine/Database.h"
 #include "bank/engine/Dataset.h"
+#include "bank/files/QuickCheck.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/Dialogs.h"
 #include "practice/win/TFrmkmmc.h"
@@ -30,6 +33,13 @@ struct Session
 
     Session()
     {
+        // A day whose weekly quick check of the bank is done: a check due would read the whole bank in the
+        // background while the windows open, which is the start's cost, not theirs.
+        {
+            bank::Database db;
+            db.open(folder.bankFile(), benchbank::kKey);
+            bank::recordSoundCheck(db, bank::Clock::today());
+        }
         const QString built = QStringLiteral(EXAMDESK_APPDIR "/");
         for (const char *name : {"pic", "htm", "sound"})
             QFile::link(built + QLatin1String(name), folder.appPath() + QLatin1String(name));

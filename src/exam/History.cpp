@@ -5,6 +5,7 @@
 #include "exam/PaperStore.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 #include <vector>
@@ -22,6 +23,10 @@ HistoryCounters ReadHistoryCounters(bank::TDM1 &dm, int fallbackSubject)
     while (papers.step())
         rows.emplace_back(papers.value(0).toString(), papers.value(1));
     papers.reset();
+    // The bank's tables read once for all the papers, not once per paper.
+    QSet<QString> tables;
+    for (const QString &name : dm.ADOCn1.tableNames())
+        tables.insert(name.toLower());
     for (const auto &[table, score] : rows) {
         ++counters.exams;
         if (score.isNull() || score.toString().isEmpty())
@@ -29,7 +34,7 @@ HistoryCounters ReadHistoryCounters(bank::TDM1 &dm, int fallbackSubject)
         const double value = score.toDouble();
         sum += value;
         ++scored;
-        int subject = PaperSubject(dm.ADOCn1, table);
+        int subject = tables.contains(table.toLower()) ? PaperSubjectOfExisting(dm.ADOCn1, table) : 0;
         if (subject == 0)
             subject = fallbackSubject;
         const auto mark = passMarks.constFind(subject);

@@ -99,7 +99,12 @@ void DropPaperTable(bank::Database &db, const QString &table)
 
 int PaperSubject(bank::Database &db, const QString &table)
 {
-    if (!isPaperTableName(table) || !db.tableExists(table))
+    return isPaperTableName(table) && db.tableExists(table) ? PaperSubjectOfExisting(db, table) : 0;
+}
+
+int PaperSubjectOfExisting(bank::Database &db, const QString &table)
+{
+    if (!isPaperTableName(table))
         return 0;
     const int subject =
         db.scalar(QStringLiteral("SELECT CAST(substr(A10, 1, 2) AS INTEGER) FROM %1 WHERE A10 GLOB '0[1-5]*' LIMIT 1")

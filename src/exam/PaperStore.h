@@ -50,6 +50,8 @@ void RemovePaper(bank::TDM1 &dm, const QString &table);
 // The subject (1..5) of a paper: the first two characters of its questions' chapter codes. 0 when the paper has
 // no table or no row that tells.
 int PaperSubject(bank::Database &db, const QString &table);
+// The same for a paper table the caller knows to exist (from one reading of the bank's tables for many papers).
+int PaperSubjectOfExisting(bank::Database &db, const QString &table);
 
 // Opens a paper's rows into Cn1Query_exam, by type code and then id. A new paper first has its answers emptied
 // (the copies of the bank's current answers). False when the paper has no row; throws on database failures.
