@@ -5,6 +5,8 @@
 #include "bank/engine/Database.h"
 #include "bank/engine/Dataset.h"
 
+#include <QHash>
+
 #include <random>
 #include <vector>
 
@@ -52,23 +54,38 @@ int DrawPlanCount(int subject, int typeCode)
 
 QStringList DrawRandomQuestions(bank::TDM1 &dm, int typeCode, int count, const QString &prefix)
 {
-    std::vector<QString> eligible;
+    // The eligible questions by row number, read from the draw index alone; only the drawn ones are looked up.
+    std::vector<qint64> eligible;
     QVariantList values{typeCode};
-    bank::Statement stmt(dm.ADOCn1, QStringLiteral("SELECT a1 FROM tab_answ WHERE a13 = ? AND f1 <> 1 AND ") +
+    bank::Statement stmt(dm.ADOCn1, QStringLiteral("SELECT rowid FROM tab_answ WHERE a13 = ? AND f1 <> 1 AND ") +
                                         bank::Schema::chapterCondition(prefix, values));
     stmt.bindAll(values);
     while (stmt.step())
-        eligible.push_back(stmt.value(0).toString());
+        eligible.push_back(stmt.value(0).toLongLong());
     // A partial shuffle: every question is equally likely at every place, none is drawn twice, and a short pool
     // gives all of its questions without looping.
     const size_t take = std::min(eligible.size(), size_t(std::max(count, 0)));
-    QStringList drawn;
-    drawn.reserve(qsizetype(take));
     for (size_t i = 0; i < take; ++i) {
         std::uniform_int_distribution<size_t> pick(i, eligible.size() - 1);
         std::swap(eligible[i], eligible[pick(engine())]);
-        drawn << eligible[i];
     }
+    QHash<qint64, QString> ids;
+    for (size_t start = 0; start < take; start += IdsPerStatement) {
+        const size_t end = std::min(take, start + IdsPerStatement);
+        QVariantList rows;
+        for (size_t i = start; i < end; ++i)
+            rows << eligible[i];
+        bank::Statement lookup(dm.ADOCn1, QStringLiteral("SELECT rowid, a1 FROM tab_answ WHERE rowid IN (") +
+                                              QStringList(rows.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                                              QLatin1Char(')'));
+        lookup.bindAll(rows);
+        while (lookup.step())
+            ids.insert(lookup.value(0).toLongLong(), lookup.value(1).toString());
+    }
+    QStringList drawn;
+    drawn.reserve(qsizetype(take));
+    for (size_t i = 0; i < take; ++i)
+        drawn << ids.value(eligible[i]);
     return drawn;
 }
 

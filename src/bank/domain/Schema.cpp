@@ -79,7 +79,7 @@ QString questionTableSql()
 // Every fixed table but the question table, whose statement is made from its column list.
 const char *kOtherFixedTables = R"SQL(
 CREATE INDEX tab_answ_a10 ON tab_answ (a10);
-CREATE INDEX tab_answ_draw ON tab_answ (a13, a10, f1, a1);
+CREATE INDEX tab_answ_draw ON tab_answ (a13, a10, f1);
 CREATE INDEX tab_answ_marked ON tab_answ (e2_1) WHERE e2_1 <> '';
 CREATE TABLE tab_exer (a1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, a15 BLOB, jx BLOB);
 CREATE TABLE tab_title (A1 TEXT(20) NOT NULL PRIMARY KEY COLLATE NOCASE, a15 BLOB);
@@ -167,7 +167,7 @@ QStringList questionColumns()
 
 void ensureIndexes(Database &db)
 {
-    db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS tab_answ_draw ON tab_answ (a13, a10, f1, a1); "
+    db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS tab_answ_draw ON tab_answ (a13, a10, f1); "
                                  "CREATE INDEX IF NOT EXISTS tab_answ_marked ON tab_answ (e2_1) WHERE e2_1 <> ''"));
 }
 

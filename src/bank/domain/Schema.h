@@ -30,7 +30,7 @@ QStringList paperColumns();
 QStringList questionColumns();
 
 // Makes the indexes the program reads by in a bank made before they were part of every bank (a new bank has them
-// from the start): the questions by type, chapter, state and id, which a paper's draw reads alone, and the
+// from the start): the questions by type, chapter and state, which a paper's draw reads alone, and the
 // questions marked in the current run (e2_1 not empty), which a new run clears. Each is made once, in one pass.
 void ensureIndexes(Database &db);
 
