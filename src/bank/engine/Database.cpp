@@ -70,9 +70,8 @@ Handle connectTo(const QString &target, const QByteArray &key, int flags, bool s
         failOn(raw, rc);
     sqlite3_extended_result_codes(raw, 0);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    const QByteArray pageKey =
-        stretchOnce ? PageKey::forSalt(readThroughEngine(raw, SQLITE_FCNTL_FILE_POINTER, 0, 16), key) : key;
-    if (!pageKey.isEmpty() && sqlite3_key(raw, pageKey.constData(), int(pageKey.size())) != SQLITE_OK)
+    if (stretchOnce ? PageKey::keyConnection(raw, key) != SQLITE_OK
+                    : !key.isEmpty() && sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK)
         failOn(raw, sqlite3_errcode(raw));
     return db;
 }

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+struct sqlite3;
+
 namespace bank {
 
 // The engine reads a bank's pages with a key stretched from the passphrase: PBKDF2-HMAC-SHA1, 64,000 rounds, over
@@ -20,6 +22,11 @@ QByteArray forSalt(const QByteArray &salt, const QByteArray &passphrase);
 
 // The raw key for a salt (16 bytes) and a passphrase, stretched afresh.
 QByteArray stretch(const QByteArray &salt, const QByteArray &passphrase);
+
+// Keys a connection just opened on a file with the raw key for the file's salt, read through the connection's own
+// handle (no second handle of this process opens and closes the file, which would end the engine's locks on it).
+// A file without a salt yet is keyed with the passphrase. Returns the engine's result code.
+int keyConnection(sqlite3 *db, const QByteArray &passphrase);
 
 // Forgets every stretched key, so that the next connection stretches again (after a key was refused).
 void forgetAll();

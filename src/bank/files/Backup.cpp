@@ -2,6 +2,7 @@
 
 #include "bank/engine/Clock.h"
 #include "bank/engine/DbError.h"
+#include "bank/engine/PageKey.h"
 #include "bank/files/BankSettings.h"
 #include "platform/files/PrivateFiles.h"
 
@@ -48,9 +49,7 @@ public:
             return rc;
         sqlite3_extended_result_codes(m_db, 0);
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        if (!key.isEmpty())
-            rc = sqlite3_key(m_db, key.constData(), int(key.size()));
-        return rc;
+        return PageKey::keyConnection(m_db, key);
     }
     void close()
     {
