@@ -111,6 +111,29 @@ private slots:
         QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
+    // A bank made before the draw and mark indexes gets them when the program opens it, and a marked question is
+    // found through the partial index.
+    void aBankWithoutTheIndexesGetsThemAtOpen()
+    {
+        TestBank bank;
+        {
+            auto db = bank.openDirect();
+            db->execScript(QStringLiteral("DROP INDEX tab_answ_draw; DROP INDEX tab_answ_marked"));
+        }
+        TDM1 dm(bank.appPath());
+        QVERIFY(dm.DbConnected);
+        QCOMPARE(dm.ADOCn1
+                     .scalar(QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
+                                            "WHERE type='index' AND name IN ('tab_answ_draw', 'tab_answ_marked') "
+                                            "ORDER BY name)"))
+                     .toString(),
+                 QStringLiteral("tab_answ_draw,tab_answ_marked"));
+        Statement plan(dm.ADOCn1, QStringLiteral("EXPLAIN QUERY PLAN UPDATE tab_answ SET e2_1='' WHERE e2_1<>''"));
+        QVERIFY(plan.step());
+        const QString detail = plan.value(plan.columnCount() - 1).toString();
+        QVERIFY2(detail.contains(QStringLiteral("tab_answ_marked")), qPrintable(detail));
+    }
+
     // Housekeeping tables (sys_run, sys_check, any sys_*) are not among the bank's tables; others with like names
     // are.
     void housekeepingTablesAreNotTheBanksTables()
