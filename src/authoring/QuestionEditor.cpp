@@ -44,14 +44,15 @@ void recountPoints(bank::Database &db, const QStringList &ids)
     for (const QString &id : ids)
         counts.insert(id.toLower(), 0);
     const QStringList columns = kPointColumns.split(QLatin1Char(','));
-    const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    QStringList marks; // ?1..?n, the same ids for every column
+    for (qsizetype i = 1; i <= ids.size(); ++i)
+        marks << QLatin1Char('?') + QString::number(i);
     QStringList naming;
+    for (const QString &column : columns)
+        naming << column + QStringLiteral(" COLLATE NOCASE IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     QVariantList values;
-    for (const QString &column : columns) {
-        naming << column + QStringLiteral(" COLLATE NOCASE IN (") + marks + QLatin1Char(')');
-        for (const QString &id : ids)
-            values << id;
-    }
+    for (const QString &id : ids)
+        values << id;
     bank::Statement rows(db, QStringLiteral("SELECT ") + kPointColumns + QStringLiteral(" FROM tab_answ WHERE ") +
                                  naming.join(QStringLiteral(" OR ")));
     rows.bindAll(values);

@@ -8,8 +8,6 @@ namespace bank {
 
 class Database;
 
-class Database;
-
 namespace Schema {
 
 // The fixed tables of a bank. Only the bank builder and tests create them; the program never does.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -92,6 +93,17 @@ QByteArray salt(const QString &bank)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.read(16);
+}
+
+QByteArray readThroughConnection(sqlite3 *db, int op, qint64 offset, int size)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", op, &file) != SQLITE_OK || !file || !file->pMethods)
+        return QByteArray();
+    QByteArray bytes(size, '\0');
+    if (file->pMethods->xRead(file, bytes.data(), size, offset) != SQLITE_OK)
+        return QByteArray();
+    return bytes;
 }
 
 bool hasBytes(const QString &path)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace bank {
 
 // The files the engine and this program keep beside a bank file X:
@@ -33,6 +35,11 @@ QString runPath(const QString &bank);
 // The first 16 bytes of a bank file: the salt of an encrypted bank. Plain file I/O: only while no connection of
 // this process has the bank open (closing the handle would end the engine's locks on the file).
 QByteArray salt(const QString &bank);
+
+// Bytes of a file a connection has open, read through the engine's own handle (`op` SQLITE_FCNTL_FILE_POINTER for
+// the database file, SQLITE_FCNTL_JOURNAL_POINTER for its journal): no second handle of this process opens and
+// closes the file, so the locks this process holds on it stay. Empty when they cannot be read there.
+QByteArray readThroughConnection(sqlite3 *db, int op, qint64 offset, int size);
 
 // True when the file is there with bytes in it.
 bool hasBytes(const QString &path);

@@ -45,19 +45,6 @@ using Handle = std::unique_ptr<sqlite3, HandleCloser>;
     throw DbError(code ? code : rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
 }
 
-// Reads bytes of a file the connection has open through the engine's own handle: no second handle is opened
-// and closed on it, so the locks this process holds on the file stay.
-QByteArray readThroughEngine(sqlite3 *db, int op, qint64 offset, int size)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", op, &file) != SQLITE_OK || !file || !file->pMethods)
-        return QByteArray();
-    QByteArray bytes(size, '\0');
-    if (file->pMethods->xRead(file, bytes.data(), size, offset) != SQLITE_OK)
-        return QByteArray();
-    return bytes;
-}
-
 // Opens a connection with the key. With `stretchOnce`, a passphrase is handed over as the raw key stretched over
 // the salt at the head of the file (see PageKey), read through the engine's own handle so that no other handle of
 // this process opens and closes the file (which would end the engine's locks on it).
@@ -300,7 +287,7 @@ int Database::walHook(void *self, sqlite3 *, const char *, int pages)
 
 QByteArray Database::journalSalt() const
 {
-    return WalFile::headerSalt(readThroughEngine(m_db, SQLITE_FCNTL_JOURNAL_POINTER, 0, 32));
+    return WalFile::headerSalt(BankFiles::readThroughConnection(m_db, SQLITE_FCNTL_JOURNAL_POINTER, 0, 32));
 }
 
 qint32 Database::stampGeneration(qint32 generation, RunMark &mark, bool keepCurrent)
@@ -335,7 +322,7 @@ qint32 Database::stampGeneration(qint32 generation, RunMark &mark, bool keepCurr
 
 void Database::renewGeneration()
 {
-    const QByteArray fileSalt = readThroughEngine(m_db, SQLITE_FCNTL_FILE_POINTER, 0, 16);
+    const QByteArray fileSalt = BankFiles::readThroughConnection(m_db, SQLITE_FCNTL_FILE_POINTER, 0, 16);
     RunMark mark = RunMark::read(*m_lock);
     if (mark.salt != fileSalt)
         mark = RunMark{fileSalt, {}};

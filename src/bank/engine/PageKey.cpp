@@ -1,5 +1,7 @@
 #include "bank/engine/PageKey.h"
 
+#include "bank/engine/BankFiles.h"
+
 #include <QHash>
 #include <sqlite3.h>
 // The low-level hash calls are the fast way to a PBKDF2 (see stretch); OpenSSL 3 marks them deprecated.
@@ -141,14 +143,8 @@ QByteArray forSalt(const QByteArray &salt, const QByteArray &passphrase)
 
 int keyConnection(sqlite3 *db, const QByteArray &passphrase)
 {
-    QByteArray salt;
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods) {
-        salt = QByteArray(kSaltBytes, '\0');
-        if (file->pMethods->xRead(file, salt.data(), kSaltBytes, 0) != SQLITE_OK)
-            salt.clear();
-    }
-    const QByteArray key = forSalt(salt, passphrase);
+    const QByteArray key =
+        forSalt(BankFiles::readThroughConnection(db, SQLITE_FCNTL_FILE_POINTER, 0, kSaltBytes), passphrase);
     return key.isEmpty() ? SQLITE_OK : sqlite3_key(db, key.constData(), int(key.size()));
 }
 
