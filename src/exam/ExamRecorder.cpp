@@ -10,7 +10,8 @@ namespace exam {
 
 using bank::Dataset;
 
-study::RecordResult RecordExamAnswer(bank::TDM1 &dm, Dataset &paper, const QString &answer)
+study::RecordResult RecordExamAnswer(bank::TDM1 &dm, Dataset &paper, const QString &answer,
+                                     const bank::AnswerHistory::Place &place)
 {
     study::RecordResult result;
     dm.RequireSoundBank(); // a bank found damaged takes no more answers
@@ -22,7 +23,11 @@ study::RecordResult RecordExamAnswer(bank::TDM1 &dm, Dataset &paper, const QStri
             result.answered = true;
             result.right = flags.right;
             if (paper.text(QStringLiteral("E2_1")) != answer) {
-                study::CountStudyAnswer(dm, paper, flags);
+                bank::AnswerHistory::Place at = place;
+                at.source = bank::AnswerHistory::Source::Exam;
+                if (at.paper.isEmpty())
+                    at.paper = paper.updateTable();
+                study::CountStudyAnswer(dm, paper, flags, answer, at);
                 UpdateBankAnswer(dm, paper.text(QStringLiteral("A1")), answer, flags.right);
                 result.counted = true;
             }

@@ -15,8 +15,10 @@ namespace exam {
 // study progress exactly as a practice answer does (day log, chapter tree, knowledge points, flags from the paper's
 // copy of the question) and goes into the question's row of the bank (UpdateBankAnswer); the paper row then holds
 // it in E2_1, E2 and E1. All of it is one transaction: paper, bank and counters move together or not at all. An
-// empty answer only empties the paper's E2_1.
-study::RecordResult RecordExamAnswer(bank::TDM1 &dm, bank::Dataset &paper, const QString &answer);
+// empty answer only empties the paper's E2_1. A counted answer goes into the history with `place` (the paper's
+// table and its clock).
+study::RecordResult RecordExamAnswer(bank::TDM1 &dm, bank::Dataset &paper, const QString &answer,
+                                     const bank::AnswerHistory::Place &place = {});
 
 // Writes a counted answer into the bank's row of the question, through the subject's pool (Cn1Query_tm) that made
 // the paper: the wrong-answer balance e4, the count e3, e2_1, e2 and e1. False when the pool is not open or does

@@ -36,7 +36,8 @@ RecordResult clearRunMark(Dataset &questions)
     return RecordResult();
 }
 
-RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
+RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer,
+                         const bank::AnswerHistory::Place &place)
 {
     RecordResult result;
     result.answered = true;
@@ -59,7 +60,7 @@ RecordResult countAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answ
     flags.wrong = result.right ? 1 : 2;
     flags.previous = progress.lastAnswer == correct ? 1 : 2;
     flags.first = progress.lastAnswer.isEmpty() ? 2 : 1;
-    CountStudyAnswer(dm, questions, flags);
+    CountStudyAnswer(dm, questions, flags, answer, place);
     result.counted = true;
     return result;
 }
@@ -126,21 +127,25 @@ int NextBalance(int balance, bool firstAnswer, bool right)
     return balance < 0 ? balance + 1 : balance;
 }
 
-void CountStudyAnswer(bank::TDM1 &dm, const Dataset &row, const AnswerFlags &flags)
+void CountStudyAnswer(bank::TDM1 &dm, const Dataset &row, const AnswerFlags &flags, const QString &answer,
+                      const bank::AnswerHistory::Place &place)
 {
     dm.RecordDayAnswer(flags.firstToday, flags.wrong, flags.previous);
     dm.RecordChapterAnswer(row.text(QStringLiteral("a10")), flags.first, flags.wrong);
     const bank::PointLists points = bank::PointLists::fromPoints(knowledgePoints(row));
     if (!points.isEmpty())
         dm.RecordPointAnswer(points, flags.first, flags.wrong);
+    bank::AnswerHistory::append(dm.ADOCn1, row.text(QStringLiteral("a1")), answer, flags.right, place);
 }
 
-RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer)
+RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer,
+                                  const bank::AnswerHistory::Place &place)
 {
     dm.RequireSoundBank(); // a bank found damaged takes no more answers
     bank::Transaction tx(dm.ADOCn1);
     try {
-        const RecordResult result = answer.isEmpty() ? clearRunMark(questions) : countAnswer(dm, questions, answer);
+        const RecordResult result =
+            answer.isEmpty() ? clearRunMark(questions) : countAnswer(dm, questions, answer, place);
         tx.commit();
         return result;
     } catch (...) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/domain/AnswerHistory.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -20,9 +22,10 @@ struct RecordResult
 
 // Records the answer on the pad for the current row of a question dataset (Cn1Query_tm, or a paper's rows):
 // a new or changed answer in this run is counted into the day log, the chapter tree and the knowledge points,
-// and the question's progress fields are written. All of it is one transaction: an answer is counted whole or
-// not at all. An empty answer only clears the run's mark e2_1.
-RecordResult RecordQuestionAnswer(bank::TDM1 &dm, bank::Dataset &questions, const QString &answer);
+// and the question's progress fields are written, and the answer goes into the history with `place`. All of it is
+// one transaction: an answer is counted whole or not at all. An empty answer only clears the run's mark e2_1.
+RecordResult RecordQuestionAnswer(bank::TDM1 &dm, bank::Dataset &questions, const QString &answer,
+                                  const bank::AnswerHistory::Place &place = {});
 
 // The pieces of a counted answer, shared by every window that records answers (practice and exam). The flags are
 // the data module's 1/2 flags, taken from the answered row as it was before this answer: a2, e1, e2 of a bank
@@ -42,8 +45,10 @@ AnswerFlags JudgeAnswer(const bank::Dataset &row, const QString &answer);
 int NextBalance(int balance, bool firstAnswer, bool right);
 
 // Counts an answer into today's log, the chapter tree (a10) and the knowledge points (k3..) of the row, in that
-// order. The caller holds the transaction and writes the row itself.
-void CountStudyAnswer(bank::TDM1 &dm, const bank::Dataset &row, const AnswerFlags &flags);
+// order, and appends it to the answer history at `place`. The caller holds the transaction and writes the row
+// itself.
+void CountStudyAnswer(bank::TDM1 &dm, const bank::Dataset &row, const AnswerFlags &flags, const QString &answer,
+                      const bank::AnswerHistory::Place &place);
 
 // Records a counted answer on the current row of a question dataset, in SQL on the row as the bank holds it now
 // (another program may have answered the question since the dataset read it): e3 one higher, the balance e4 moved,

@@ -25,7 +25,8 @@ QString bankState(const TestBank &bank)
           "SELECT group_concat(C1||':'||C4||','||D1||','||D2,';') FROM tab_kmmc",
           "SELECT group_concat(ftid||':'||q1||','||q2||','||q4,';') FROM tab_rule",
           "SELECT group_concat(id||':'||q1||','||q2||','||q4,';') FROM tab_fgmc",
-          "SELECT group_concat(A1||':'||A2||','||A3||','||B1||','||B2,';') FROM tab_rz"})
+          "SELECT group_concat(A1||':'||A2||','||A3||','||B1||','||B2,';') FROM tab_rz",
+          "SELECT count(*)||':'||ifnull(group_concat(a1||ans||ok,';'),'') FROM tab_hist"})
         parts << db->scalar(QString::fromLatin1(sql)).toString();
     return parts.join(QLatin1Char('\n'));
 }
@@ -211,6 +212,52 @@ private slots:
         dm.ADOCn1.execScript(QStringLiteral("DROP TRIGGER fail"));
         QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("B")).counted);
         QCOMPARE(bank.scalar(QStringLiteral("SELECT A2 FROM tab_rz")).toInt(), 2);
+    }
+
+    // Each counted answer leaves one history row, written with its counters; an answer repeated in the run or an
+    // emptied pad leaves none, and a history that cannot be written takes the counters back with it.
+    void everyCountedAnswerLeavesOneHistoryRow()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        openQuestion(dm, QStringLiteral("Q1"));
+        const AnswerHistory::Place point{AnswerHistory::Source::Point, {}, 42, -1};
+        QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("B"), point).counted);
+        QVERIFY(!RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("B"), point).counted);
+        Clock::advance(90);
+        QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")).counted);
+        RecordQuestionAnswer(dm, dm.Cn1Query_tm, QString());
+
+        const QList<AnswerHistory::Entry> rows = AnswerHistory::ofQuestion(dm.ADOCn1, QStringLiteral("q1"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].answer, QStringLiteral("A")); // the newest first
+        QVERIFY(rows[0].right);
+        QCOMPARE(rows[0].at, QDateTime(QDate(2026, 12, 13), QTime(9, 31, 30)));
+        QCOMPARE(rows[0].source, AnswerHistory::Source::Chapter);
+        QCOMPARE(rows[1].answer, QStringLiteral("B"));
+        QVERIFY(!rows[1].right);
+        QCOMPARE(rows[1].seconds, 42);
+        QCOMPARE(rows[1].source, AnswerHistory::Source::Point);
+        QCOMPARE(rows[1].elapsed, -1);
+        QCOMPARE(AnswerHistory::ofQuestion(dm.ADOCn1, QStringLiteral("Q1"), 1).size(), 1);
+
+        const QString before = bankState(bank);
+        dm.ADOCn1.execScript(
+            QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON tab_hist BEGIN SELECT RAISE(ABORT,'disk full'); END"));
+        QVERIFY_THROWS_EXCEPTION(DbError, RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("C")));
+        QCOMPARE(bankState(bank), before);
+    }
+
+    // A bank made before the history gets the table at open; its answers are kept.
+    void aBankWithoutHistoryGetsItAtOpen()
+    {
+        TestBank bank; // made with the fixed tables only
+        QVERIFY(!bank.openDirect()->tableExists(QStringLiteral("tab_hist")));
+        TDM1 dm(bank.appPath());
+        QVERIFY(dm.ADOCn1.tableExists(QStringLiteral("tab_hist")));
+        openQuestion(dm, QStringLiteral("Q1"));
+        QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")).counted);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_hist")).toInt(), 1);
     }
 
     void aVoidedQuestionAnsweredRightAgainLeavesNoNegativeWrongCount()

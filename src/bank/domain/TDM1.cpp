@@ -1,5 +1,6 @@
 #include "bank/domain/TDM1.h"
 
+#include "bank/domain/AnswerHistory.h"
 #include "bank/domain/Counters.h"
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/Schema.h"
@@ -84,6 +85,12 @@ void TDM1::DataModuleCreate()
         } catch (const DbError &e) {
             // Only slower without them: the program reads the same rows by a scan.
             qCWarning(lcBank) << "the bank's indexes could not be made:" << e.what();
+        }
+        try {
+            AnswerHistory::ensureTable(ADOCn1);
+        } catch (const DbError &e) {
+            // Answers are then refused when recorded, with the engine's reason, and the bank stays as it was.
+            qCWarning(lcBank) << "the answer history could not be made:" << e.what();
         }
     } catch (const FileError &e) {
         ConnectError = QString::fromUtf8(e.what());

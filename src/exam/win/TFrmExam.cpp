@@ -196,6 +196,11 @@ void TFrmExam::fcBG_thChange(int index, int previous)
     v.epEfTrBtn1->setEnabled(number > 1);
     v.epEfTrBtn2->setEnabled(number < questionCount());
     m_current = number;
+    if (m_mode == ExamMode::New) {
+        m_questionClock.start();
+        if (!m_clock.isRunning())
+            m_questionClock.pause();
+    }
     bank::Dataset &rows = paper();
     rows.setRecNo(number);
     v.Notebook1->setPage(bank::AnswerPageOfType(rows.intValue(QStringLiteral("A13"))));
@@ -253,7 +258,9 @@ void TFrmExam::RecordAnswer(int number, bool keepPicture)
     paper().setRecNo(number);
     const QString answer = v.Notebook1->answerText();
     try {
-        RecordExamAnswer(m_dm, paper(), answer);
+        RecordExamAnswer(m_dm, paper(), answer,
+                         {bank::AnswerHistory::Source::Exam, PaperTable, int(m_questionClock.elapsedSeconds()),
+                          int(m_clock.elapsedSeconds())});
     } catch (const std::exception &e) {
         reportError("answer", e, QStringLiteral("保存答题记录时发生错误，本题的记录没有改变。"));
         return;
@@ -366,12 +373,14 @@ void TFrmExam::epEfTrBtn13Click()
         return;
     }
     m_clock.pause();
+    m_questionClock.pause();
     KZTimeCounter1.stop();
 }
 
 void TFrmExam::resumeClock()
 {
     m_clock.resume();
+    m_questionClock.resume();
     KZTimeCounter1Timer();
     if (m_mode == ExamMode::New && m_clock.isRunning())
         KZTimeCounter1.start();

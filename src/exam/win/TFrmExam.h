@@ -110,6 +110,7 @@ private:
     TypeHeadings m_headings;
     int m_subject = 1; // whose type table the headings come from
     study::Stopwatch m_clock;
+    study::Stopwatch m_questionClock; // from the current question shown to its answer
     int m_current = 0;
     bool m_firstShow = true;
     bool m_paused = false;

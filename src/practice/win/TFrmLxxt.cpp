@@ -54,7 +54,8 @@ TFrmLxxt::TFrmLxxt(bank::TDM1 &dm, QWidget *parent, Kind kind)
     : ui::ProgramWindow(kind == Kind::Chapter ? QStringLiteral("FrmLxxt") : QStringLiteral("FrmRuleLxxt"),
                         kind == Kind::Chapter ? QStringLiteral("章节练习") : QStringLiteral("考点练习"),
                         QSize(923, 585), kind == Kind::Chapter ? QSize(780, 490) : QSize(774, 489), parent),
-      m_dm(dm), m_kind(kind)
+      m_dm(dm), m_kind(kind),
+      m_source(kind == Kind::Point ? bank::AnswerHistory::Source::Point : bank::AnswerHistory::Source::Chapter)
 {
     const bool compact = this->compact();
     ui::QuestionView::Options options;
@@ -333,7 +334,7 @@ void TFrmLxxt::RecordAnswer(int rec, RecordMode mode, int last, int first)
     const bool unchanged = answer.isEmpty() && q.text(QStringLiteral("e2_1")).isEmpty();
     try {
         if (!unchanged)
-            study::RecordQuestionAnswer(m_dm, q, answer);
+            study::RecordQuestionAnswer(m_dm, q, answer, {m_source, {}, int(m_questionClock.elapsedSeconds()), -1});
     } catch (const std::exception &e) {
         reportError(e);
         return;
@@ -528,6 +529,7 @@ void TFrmLxxt::desktopClick()
 void TFrmLxxt::restartAnswerTimer()
 {
     ui::QuestionView &v = *m_view;
+    m_questionClock.start();
     v.epIndiGauge1->setProgress(0);
     // A type without an answer time has no answer timer.
     const int tick = bank::pv().answerTicksOf(questions().intValue(QStringLiteral("a13")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/domain/AnswerCode.h"
+#include "bank/domain/AnswerHistory.h"
 #include "practice/GroupPager.h"
 #include "study/Stopwatch.h"
 
@@ -85,6 +86,9 @@ public:
     void KZTimeCounter1Timer();
 
     int CurrentRecNo = 0;
+    // Where the run's answers are said to be given in the answer history: the window's kind unless set (the smart
+    // review runs in the chapter window).
+    void setAnswerSource(bank::AnswerHistory::Source source) { m_source = source; }
     const GroupPager &pager() const { return m_pager; }
     ui::QuestionView *view() const { return m_view; }
     QTimer Timer1;
@@ -126,6 +130,8 @@ private:
     ui::QuestionView *m_view = nullptr;
     GroupPager m_pager;
     study::Stopwatch m_clock;
+    study::Stopwatch m_questionClock; // from the current question shown to its answer
+    bank::AnswerHistory::Source m_source;
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -1,0 +1,72 @@
+#include "bank/domain/AnswerHistory.h"
+
+#include "bank/engine/Clock.h"
+#include "bank/engine/Database.h"
+
+#include <algorithm>
+
+namespace bank::AnswerHistory {
+
+namespace {
+
+const QString kColumns = QStringLiteral("a1, t, ans, ok, secs, src, paper, elapsed");
+
+Entry readEntry(Statement &stmt)
+{
+    Entry e;
+    e.questionId = stmt.value(0).toString();
+    e.at = QDateTime::fromSecsSinceEpoch(stmt.value(1).toLongLong());
+    e.answer = stmt.value(2).toString();
+    e.right = stmt.value(3).toInt() != 0;
+    e.seconds = stmt.value(4).toInt();
+    e.source = Source(stmt.value(5).toInt());
+    e.paper = stmt.value(6).toString();
+    e.elapsed = stmt.value(7).isNull() ? -1 : stmt.value(7).toInt();
+    return e;
+}
+
+QList<Entry> readAll(Statement &stmt)
+{
+    QList<Entry> entries;
+    while (stmt.step())
+        entries << readEntry(stmt);
+    stmt.reset();
+    return entries;
+}
+
+} // namespace
+
+void ensureTable(Database &db)
+{
+    db.execScript(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tab_hist (a1 TEXT NOT NULL COLLATE NOCASE, t INTEGER NOT NULL, "
+                       "ans TEXT NOT NULL, ok INTEGER NOT NULL, secs INTEGER NOT NULL DEFAULT 0, src INTEGER NOT NULL, "
+                       "paper TEXT, elapsed INTEGER); "
+                       "CREATE INDEX IF NOT EXISTS tab_hist_a1 ON tab_hist (a1, t, ok)"));
+}
+
+void append(Database &db, const QString &questionId, const QString &answer, bool right, const Place &place)
+{
+    db.cached(QStringLiteral("INSERT INTO tab_hist (%1) VALUES (?,?,?,?,?,?,?,?)").arg(kColumns))
+        .bindAll({questionId, Clock::now().toSecsSinceEpoch(), answer, right ? 1 : 0, std::max(0, place.seconds),
+                  int(place.source), place.paper.isEmpty() ? QVariant() : QVariant(place.paper),
+                  place.elapsed < 0 ? QVariant() : QVariant(place.elapsed)})
+        .exec();
+}
+
+QList<Entry> ofQuestion(Database &db, const QString &questionId, int limit)
+{
+    Statement &stmt = db.cached(
+        QStringLiteral("SELECT %1 FROM tab_hist WHERE a1=? ORDER BY t DESC, rowid DESC LIMIT ?").arg(kColumns));
+    stmt.bindAll({questionId, limit > 0 ? limit : -1});
+    return readAll(stmt);
+}
+
+QList<Entry> ofPaper(Database &db, const QString &paperTable)
+{
+    Statement &stmt = db.cached(QStringLiteral("SELECT %1 FROM tab_hist WHERE paper=? ORDER BY rowid").arg(kColumns));
+    stmt.bind(1, paperTable);
+    return readAll(stmt);
+}
+
+} // namespace bank::AnswerHistory
