@@ -7,6 +7,7 @@
 #include "bank/engine/Dataset.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace exam {
 
@@ -132,10 +133,10 @@ void RemovePaper(bank::TDM1 &dm, const QString &table)
         dm.Cn1Table_cj.requery();
 }
 
-bool OpenPaperRows(bank::TDM1 &dm, const QString &table, ExamMode mode)
+bool OpenPaperRows(bank::TDM1 &dm, const QString &table, ExamMode mode, bool keepAnswers)
 {
     const QString quoted = bank::quoteIdentifier(checkedPaper(table));
-    if (mode == ExamMode::New)
+    if (mode == ExamMode::New && !keepAnswers)
         dm.ADOCn1.exec(QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET E2_1=''"));
     bank::Dataset &paper = dm.Cn1Query_exam;
     paper.close();
@@ -144,6 +145,33 @@ bool OpenPaperRows(bank::TDM1 &dm, const QString &table, ExamMode mode)
     paper.setQuery(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" ORDER BY A13, A1"), {}, table);
     paper.open();
     return !paper.isEmpty();
+}
+
+std::optional<UnfinishedPaper> FindUnfinishedPaper(bank::TDM1 &dm, int subject)
+{
+    bank::Database &db = dm.ADOCn1;
+    std::vector<std::pair<QString, QString>> candidates;
+    {
+        bank::Statement list = db.prepare(QStringLiteral(
+            "SELECT A1, A3 FROM tab_cj WHERE A6 IS NULL OR trim(A6) = '' ORDER BY A3_1 DESC, rowid DESC"));
+        while (list.step())
+            candidates.emplace_back(list.value(0).toString(), list.value(1).toString());
+    }
+    for (const auto &[table, title] : candidates) {
+        if (!bank::Schema::isPaperTableName(table) || !db.tableExists(table) ||
+            PaperSubjectOfExisting(db, table) != subject)
+            continue;
+        UnfinishedPaper paper;
+        paper.table = table;
+        paper.title = title;
+        paper.answered = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ifnull(E2_1,'') <> ''")
+                                       .arg(bank::quoteIdentifier(table)))
+                             .toInt();
+        paper.elapsedSeconds =
+            db.scalar(QStringLiteral("SELECT ifnull(max(elapsed),0) FROM tab_hist WHERE paper=?"), {table}).toInt();
+        return paper;
+    }
+    return std::nullopt;
 }
 
 } // namespace exam

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace bank {
 class Database;
 class TDM1;
@@ -54,7 +56,21 @@ int PaperSubject(bank::Database &db, const QString &table);
 int PaperSubjectOfExisting(bank::Database &db, const QString &table);
 
 // Opens a paper's rows into Cn1Query_exam, by type code and then id. A new paper first has its answers emptied
-// (the copies of the bank's current answers). False when the paper has no row; throws on database failures.
-bool OpenPaperRows(bank::TDM1 &dm, const QString &table, ExamMode mode);
+// (the copies of the bank's current answers), unless it is an interrupted exam taken up again (keepAnswers). False
+// when the paper has no row; throws on database failures.
+bool OpenPaperRows(bank::TDM1 &dm, const QString &table, ExamMode mode, bool keepAnswers = false);
+
+// A paper whose exam ended without being handed in (the program was closed or failed): its row in tab_cj has no
+// score and its table is still there. Its answers are in its rows, and the paper's clock with each answer in the
+// answer history.
+struct UnfinishedPaper
+{
+    QString table;
+    QString title;
+    int elapsedSeconds = 0; // the paper's clock at its last answer
+    int answered = 0;
+};
+// The newest unfinished paper of a subject; nothing when there is none.
+std::optional<UnfinishedPaper> FindUnfinishedPaper(bank::TDM1 &dm, int subject);
 
 } // namespace exam

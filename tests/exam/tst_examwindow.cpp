@@ -3,6 +3,7 @@
 #include "app/WindowHooks.h"
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/Schema.h"
+#include "bank/domain/StudyText.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
 #include "bank/engine/Database.h"
@@ -606,6 +607,74 @@ private slots:
         mnks(dm, 1, QStringLiteral("科目"), nullptr);
         QVERIFY(checked);
         QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_cj")).toInt(), 0);
+    }
+
+    // An exam the program never saw handed in is offered at the next exam of its subject: taken up with its answers
+    // and its clock, thrown away for a new paper, or left alone.
+    void anExamEndedWithoutHandingInIsOffered_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("确定: take it up") << 1;
+        QTest::newRow("作废: a new paper") << 2;
+        QTest::newRow("取消: neither") << 3;
+    }
+    void anExamEndedWithoutHandingInIsOffered()
+    {
+        QFETCH(int, choice);
+        Exam exam;
+        giveTexts(exam.bank);
+        QVERIFY(exam.start());
+        exam.click(QStringLiteral("A"));
+        exam.tick(40);
+        exam.press(2);
+        exam.click(QStringLiteral("C"));
+        exam.tick(60);
+        exam.press(3); // the second answer is recorded at 100 seconds on the paper's clock
+        const QString interrupted = exam.table;
+        exam.window.reset(); // the program ends here without the paper being handed in
+        exam.dm.reset();
+
+        bank::TDM1 dm(exam.bank.appPath());
+        const std::optional<UnfinishedPaper> found = FindUnfinishedPaper(dm, 1);
+        QVERIFY(found);
+        QCOMPARE(found->table, interrupted);
+        QCOMPARE(found->answered, 2);
+        QCOMPARE(found->elapsedSeconds, 100);
+        QVERIFY(!FindUnfinishedPaper(dm, 2)); // another subject's exam offers nothing
+
+        shell::Dialogs::queueResult(choice);
+        bool shown = false;
+        QString table, clock, answer;
+        bool firstAnswered = false, secondAnswered = false;
+        if (choice != 3)
+            shell::Dialogs::queue([&](QDialog &dialog) {
+                auto &window = static_cast<TFrmExam &>(dialog);
+                dialog.show();
+                shown = true;
+                ExamView &v = *window.view();
+                table = window.PaperTable;
+                clock = v.epLb_time1->text();
+                firstAnswered = imageOf(v.fcBG_th->button(0)) == v.ImgAnswered.toImage();
+                secondAnswered = imageOf(v.fcBG_th->button(1)) == v.ImgAnswered.toImage();
+                answer = v.Notebook1->answerText();
+                return 0;
+            });
+        mnks(dm, 1, QStringLiteral("安全生产法律法规"), nullptr);
+        QCOMPARE(shown, choice != 3);
+        QVERIFY(shell::Dialogs::log().join(QLatin1Char('\n')).contains(QStringLiteral("继续上次未完成的考试？")));
+        // Thrown away, its number is given to the new paper, which starts with no answer.
+        QCOMPARE(exam.sql(QStringLiteral("SELECT count(*) FROM %1 WHERE E2_1<>''")),
+                 choice == 2 ? QStringLiteral("0") : QStringLiteral("2"));
+        QCOMPARE(exam.sql(QStringLiteral("SELECT count(*) FROM tab_cj")), QStringLiteral("1"));
+        if (choice == 1) {
+            QCOMPARE(table, interrupted);
+            QCOMPARE(clock, bank::ClockTimeText(100));
+            QVERIFY(firstAnswered && secondAnswered);
+            QCOMPARE(answer, QStringLiteral("A"));
+        } else if (choice == 2) {
+            QVERIFY(!firstAnswered && !secondAnswered);
+            QCOMPARE(exam.sql(QStringLiteral("SELECT A1 FROM tab_cj")), table);
+        }
     }
 
     void bothScreenModesFit_data()

@@ -222,6 +222,8 @@ void ExamView::setUpStrip(const bank::Dataset &rows, int count, bool review)
                 b->setPictures(ImgRight, ImgDownRight);
             else
                 b->setPictures(ImgWrong, ImgDownWrong);
+        } else if (used && given >= 0 && !rows.valueAt(i, given).toString().isEmpty()) {
+            b->setPictures(ImgAnswered, ImgDown); // an interrupted exam taken up again
         } else {
             b->setPictures(ImgUp, ImgDown);
         }

@@ -1,6 +1,7 @@
 #include "exam/win/MockExam.h"
 
 #include "bank/domain/ProgramValues.h"
+#include "bank/domain/StudyText.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Database.h"
 #include "exam/PaperStore.h"
@@ -53,6 +54,56 @@ QString makePaper(bank::TDM1 &dm, TFrmExam &window, const QString &subjectTitle,
     return QString();
 }
 
+// An exam that ended without being handed in is offered before a new paper is made: "确定" takes it up where it
+// stood, "作废" throws it away and draws a new paper, "取消" does neither. True when the caller is to go on and
+// make a new paper.
+bool offerUnfinished(bank::TDM1 &dm, int subject, TFrmExam &window, bool &resumed)
+{
+    resumed = false;
+    std::optional<UnfinishedPaper> unfinished;
+    try {
+        unfinished = FindUnfinishedPaper(dm, subject);
+    } catch (const std::exception &e) {
+        qWarning("exam unfinished paper: %s", e.what());
+    }
+    if (!unfinished)
+        return true;
+    const QString text = QStringLiteral("继续上次未完成的考试？\n%1\n已答 %2 题，已用时间 %3。")
+                             .arg(unfinished->title)
+                             .arg(unfinished->answered)
+                             .arg(bank::ClockTimeText(unfinished->elapsedSeconds));
+    switch (ui::ShowDlg(QStringLiteral("提示"), text, 2, 0, QStringLiteral("Exam"))) {
+    case 1: { // 确定
+        bool opened = false;
+        {
+            window.winId();
+            ui::ProgressScope progress(QStringLiteral("正在提取试卷..."), &window);
+            try {
+                window.ResumePaper(unfinished->table, unfinished->title, unfinished->elapsedSeconds);
+                opened = window.OpenPaper();
+            } catch (const std::exception &e) {
+                qWarning("exam resume: %s", e.what());
+            }
+        }
+        if (!opened) {
+            showError(QStringLiteral("无法打开试卷！"));
+            return false;
+        }
+        resumed = true;
+        return false;
+    }
+    case 2: // 作废
+        try {
+            RemovePaper(dm, unfinished->table);
+        } catch (const std::exception &e) {
+            qWarning("exam paper removal: %s", e.what());
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void mnks(bank::TDM1 &dm, int subject, const QString &subjectTitle, QWidget *owner)
@@ -62,6 +113,12 @@ void mnks(bank::TDM1 &dm, int subject, const QString &subjectTitle, QWidget *own
     auto window = std::make_unique<TFrmExam>(dm, owner);
     if (!window->picturesLoaded()) {
         ui::EndForMissingPictures();
+        return;
+    }
+    bool resumed = false;
+    if (!offerUnfinished(dm, subject, *window, resumed)) {
+        if (resumed)
+            shell::Dialogs::exec(*window);
         return;
     }
     QString registered;

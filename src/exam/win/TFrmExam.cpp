@@ -125,10 +125,23 @@ TFrmExam::PrepareResult TFrmExam::PreparePaper(const QString &table, const QStri
     return PrepareResult::Ready;
 }
 
+void TFrmExam::ResumePaper(const QString &table, const QString &title, int elapsedSeconds)
+{
+    PaperTable = table;
+    PaperTitle = title;
+    m_mode = ExamMode::New;
+    PaperScore = 0;
+    TimeUsed = QStringLiteral("0:00:00");
+    m_resumed = true;
+    m_resumeSeconds = elapsedSeconds;
+    // Answers go into the bank through the paper's own questions, as in a new exam.
+    OpenPaperPool(m_dm, table);
+}
+
 bool TFrmExam::OpenPaper()
 {
     try {
-        if (!OpenPaperRows(m_dm, PaperTable, m_mode))
+        if (!OpenPaperRows(m_dm, PaperTable, m_mode, m_resumed))
             return false;
         // The headings, the grading and the export go by the paper's own subject, whichever was opened last.
         const int subject = PaperSubject(m_dm.ADOCn1, PaperTable);
@@ -166,11 +179,11 @@ void TFrmExam::FormShow()
     m_current = 0;
     SetupNumberStrip(questionCount());
     m_clock = study::Stopwatch();
-    v.epLb_time1->setText(bank::ClockTimeText(0));
+    v.epLb_time1->setText(bank::ClockTimeText(review ? 0 : m_resumeSeconds));
     if (review) {
         KZTimeCounter1.stop();
     } else {
-        m_clock.start();
+        m_clock.start(m_resumeSeconds);
         KZTimeCounter1.start();
     }
 }

@@ -41,6 +41,9 @@ public:
     // Keeps the paper's identity; a new paper also has its questions drawn into its table.
     PrepareResult PreparePaper(const QString &table, const QString &title, ExamMode mode, double score,
                                const QString &timeUsed);
+    // Takes up an exam that ended without being handed in: its questions and answers as they were, and the clock
+    // from where it stood. OpenPaper follows.
+    void ResumePaper(const QString &table, const QString &title, int elapsedSeconds);
     // Opens the paper into Cn1Query_exam; false when it has no row or cannot be read.
     bool OpenPaper();
 
@@ -111,6 +114,8 @@ private:
     int m_subject = 1; // whose type table the headings come from
     study::Stopwatch m_clock;
     study::Stopwatch m_questionClock; // from the current question shown to its answer
+    bool m_resumed = false;           // an interrupted exam taken up again
+    int m_resumeSeconds = 0;          // where its clock stood
     int m_current = 0;
     bool m_firstShow = true;
     bool m_paused = false;
