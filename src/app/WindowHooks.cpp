@@ -60,6 +60,19 @@ void InstallWindowHooks(bank::TDM1 &dm)
         around([&window] { shell::Dialogs::exec(*window); });
         return true;
     };
+    hooks.smartReview = [&dm](QWidget *owner, const QString &title, const ui::WindowOpeners::Around &around) {
+        std::unique_ptr<practice::TFrmLxxt> window;
+        {
+            shell::WaitCursor wait;
+            window = std::make_unique<practice::TFrmLxxt>(dm, owner ? owner->parentWidget() : nullptr);
+            window->setAnswerSource(bank::AnswerHistory::Source::Review);
+            if (!window->LoadQuestionSet())
+                return false;
+        }
+        window->view()->epLabel2->setText(title);
+        around([&window] { shell::Dialogs::exec(*window); });
+        return true;
+    };
     hooks.exportPaper = [&dm](QWidget *owner, const QString &paperTable, const QString &paperTitle, int subject) {
         exam::ExportPaper(dm.ADOCn1, owner, paperTable, paperTitle, subject);
     };

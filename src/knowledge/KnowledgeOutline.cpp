@@ -2,6 +2,9 @@
 
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Dataset.h"
+#include "study/Readiness.h"
+
+#include <algorithm>
 
 namespace knowledge {
 
@@ -27,6 +30,22 @@ QList<OutlineRow> LoadOutline(bank::TDM1 &dm)
         rows.append(r);
     }
     query.close();
+    return rows;
+}
+
+void AttachReadiness(QList<OutlineRow> &rows, const study::Readiness &readiness)
+{
+    for (OutlineRow &row : rows)
+        row.readiness = readiness.ofOutline(row.id.trimmed());
+}
+
+QList<OutlineRow> SortedByReadiness(QList<OutlineRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const OutlineRow &a, const OutlineRow &b) {
+        if (a.readiness.has_value() != b.readiness.has_value())
+            return a.readiness.has_value();
+        return a.readiness && *a.readiness < *b.readiness;
+    });
     return rows;
 }
 

@@ -11,6 +11,10 @@ class Dataset;
 class TDM1;
 } // namespace bank
 
+namespace study {
+struct Readiness;
+}
+
 namespace knowledge {
 
 // One row of the outline grid: an entry of tab_fgmc with its counters as the grid shows them.
@@ -18,7 +22,8 @@ struct OutlineRow
 {
     QString id;
     QString name;
-    QString counters[4]; // q, q1, q2, q4, each right-aligned to nine characters
+    QString counters[4];             // q, q1, q2, q4, each right-aligned to nine characters
+    std::optional<double> readiness; // expected recall on the exam day; none for an entry without questions
 };
 
 // The counters are right-aligned in nine characters; a longer value shows whole.
@@ -26,6 +31,11 @@ QString padCounter(const QVariant &value);
 
 // The outline in display order; empty when the bank has none.
 QList<OutlineRow> LoadOutline(bank::TDM1 &dm);
+
+// Puts each entry's readiness on its row.
+void AttachReadiness(QList<OutlineRow> &rows, const study::Readiness &readiness);
+// The rows by readiness, the least ready first; entries without questions last, in outline order.
+QList<OutlineRow> SortedByReadiness(QList<OutlineRow> rows);
 
 // Ids of one or two characters are chapter headings, which hold no points.
 bool isHeadingId(const QString &id);

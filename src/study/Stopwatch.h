@@ -14,10 +14,10 @@ namespace study {
 class Stopwatch
 {
 public:
-    // Starts over from 0 and runs.
-    void start()
+    // Starts over from `fromSeconds` (0, or where an interrupted run stood) and runs.
+    void start(qint64 fromSeconds = 0)
     {
-        m_banked = 0;
+        m_banked = std::max<qint64>(0, fromSeconds) * 1000;
         m_since = bank::Clock::now();
         m_running = true;
     }

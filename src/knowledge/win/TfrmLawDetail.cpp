@@ -2,6 +2,7 @@
 
 #include "bank/engine/Dataset.h"
 #include "knowledge/KnowledgeOutline.h"
+#include "study/Readiness.h"
 #include "ui/DbRichView.h"
 
 #include <QLabel>
@@ -72,9 +73,13 @@ void TfrmLawDetail::bindText(bool on)
 void TfrmLawDetail::ShowPointStatistics()
 {
     const qint64 q = m_points.value(QStringLiteral("q")).toLongLong();
-    m_pNote->setText(PointStatisticsText(q, m_points.value(QStringLiteral("q1")).toLongLong(),
-                                         m_points.value(QStringLiteral("q2")).toLongLong(),
-                                         m_points.value(QStringLiteral("q4")).toLongLong()));
+    QString note = PointStatisticsText(q, m_points.value(QStringLiteral("q1")).toLongLong(),
+                                       m_points.value(QStringLiteral("q2")).toLongLong(),
+                                       m_points.value(QStringLiteral("q4")).toLongLong());
+    if (m_readiness)
+        if (const std::optional<double> r = m_readiness->ofPoint(m_points.text(QStringLiteral("ftid"))))
+            note += QStringLiteral("　考试日掌握 %1%").arg(study::ReadinessPercent(*r));
+    m_pNote->setText(note);
     if (m_practice)
         m_practice->setEnabled(q > 0);
 }

@@ -14,6 +14,10 @@ namespace ui {
 class DbRichView;
 }
 
+namespace study {
+struct Readiness;
+}
+
 namespace knowledge {
 
 // The points of one outline group, shown inside the knowledge-point browser: their titles on the left, the text
@@ -39,7 +43,11 @@ public:
     ui::DbRichView *Re;
     QLabel *m_pNote;
 
+    // The readiness the note line quotes for each point; none shows no figure.
+    void setReadiness(const study::Readiness *readiness) { m_readiness = readiness; }
+
 private:
+    const study::Readiness *m_readiness = nullptr;
     bank::Dataset &m_points;
     QPushButton *m_practice;
 };

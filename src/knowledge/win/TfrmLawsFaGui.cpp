@@ -2,11 +2,14 @@
 
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
 #include "bank/engine/Dataset.h"
 #include "knowledge/win/TfrmLawDetail.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
 #include "practice/PracticeSelection.h"
+#include "practice/ReviewQueue.h"
+#include "study/Readiness.h"
 #include "ui/DbRichView.h"
 #include "ui/Style.h"
 #include "ui/TFrmDlg.h"
@@ -29,6 +32,20 @@ namespace knowledge {
 namespace {
 
 const QString kOutlineTitle = QStringLiteral("考 点 目 录");
+constexpr int kReadinessColumn = 5;
+
+QColor bandColour(double recall)
+{
+    switch (study::BandOf(recall)) {
+    case study::ReadinessBand::Red:
+        return QColor(0xc0, 0x39, 0x2b);
+    case study::ReadinessBand::Amber:
+        return QColor(0xc2, 0x7c, 0x0e);
+    case study::ReadinessBand::Green:
+        break;
+    }
+    return QColor(0x1e, 0x84, 0x49);
+}
 
 } // namespace
 
@@ -49,7 +66,7 @@ TfrmLawsFaGui::TfrmLawsFaGui(bank::TDM1 &dm, QWidget *parent)
     muLu->setContentsMargins(0, 0, 0, 0);
     m_grid = new QTableWidget(m_pMuLu);
     m_grid->setObjectName(QStringLiteral("m_grid"));
-    m_grid->setColumnCount(5);
+    m_grid->setColumnCount(6);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,13 +87,15 @@ TfrmLawsFaGui::TfrmLawsFaGui(bank::TDM1 &dm, QWidget *parent)
     m_btnMost = ui::textButton(this, QStringLiteral("m_btnMost"), QStringLiteral("重点(&M)"));
     m_btnQuestion = ui::textButton(this, QStringLiteral("m_btnQuestion"), QStringLiteral("练习(&P)"));
     m_btnBack = ui::textButton(this, QStringLiteral("m_btnBack"), QStringLiteral("返回(&B)"));
+    m_btnReview = ui::textButton(this, QStringLiteral("m_btnReview"), QStringLiteral("智能复习(&R)"));
+    m_btnReview->setToolTip(QStringLiteral("复习所选考点中对考试日掌握提高最多的 20 道题"));
     m_btnExit = ui::textButton(this, QStringLiteral("m_btnExit"), QStringLiteral("退出(&E)"));
     m_btnMost->setProperty("Tag", 0);
     m_btnMost->setToolTip(QStringLiteral("只列出题目较多的重点考点"));
     m_btnQuestion->setToolTip(QStringLiteral("练习与所选考点相关的全部习题"));
     m_btnFind->setToolTip(QStringLiteral("查找名称中含有所输入文字的考点"));
     buttons->addWidget(m_editFind);
-    for (QPushButton *b : {m_btnFind, m_btnSelect, m_btnMost, m_btnQuestion, m_btnBack})
+    for (QPushButton *b : {m_btnFind, m_btnSelect, m_btnMost, m_btnQuestion, m_btnReview, m_btnBack})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(m_btnExit);
@@ -89,6 +108,11 @@ TfrmLawsFaGui::TfrmLawsFaGui(bank::TDM1 &dm, QWidget *parent)
     connect(m_btnMost, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnMostClick);
     connect(m_btnQuestion, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnQuestionClick);
     connect(m_btnBack, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnBackClick);
+    connect(m_btnReview, &QPushButton::clicked, this, &TfrmLawsFaGui::m_btnReviewClick);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section == kReadinessColumn)
+            SortByReadiness(!m_byReadiness);
+    });
     connect(m_btnExit, &QPushButton::clicked, this, &QWidget::close);
 
     InitGrid();
@@ -100,18 +124,22 @@ TfrmLawsFaGui::~TfrmLawsFaGui() = default;
 
 void TfrmLawsFaGui::InitGrid()
 {
-    // The name takes the width the four counters of 80 pixels leave (554, or 410 in the compact layout).
+    // The name takes the width the four counters of 80 pixels and the readiness leave.
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 5; ++c) {
+    for (int c = 1; c < 6; ++c) {
         m_grid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
-        m_grid->setColumnWidth(c, 80);
+        m_grid->setColumnWidth(c, c == kReadinessColumn ? 96 : 80);
     }
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setTextElideMode(Qt::ElideNone);
     m_grid->setHorizontalHeaderLabels({m_compact ? QStringLiteral("                   考 点 名 称")
                                                  : QStringLiteral("                             考 点 名 称"),
                                        QStringLiteral("  题  数"), QStringLiteral(" 已做题数"),
-                                       QStringLiteral(" 已做道次"), QStringLiteral(" 做错道次")});
+                                       QStringLiteral(" 已做道次"), QStringLiteral(" 做错道次"),
+                                       QStringLiteral(" 考试日掌握")});
+    m_grid->horizontalHeaderItem(kReadinessColumn)
+        ->setToolTip(QStringLiteral("按目前的记忆推算到考试那天还能答对的比例；点这里按它排序"));
+    m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->horizontalHeader()->setFixedHeight(36);
     m_grid->verticalHeader()->setDefaultSectionSize(30);
@@ -122,7 +150,15 @@ bool TfrmLawsFaGui::LoadOutline()
     QList<OutlineRow> rows = knowledge::LoadOutline(m_dm);
     if (rows.isEmpty())
         return false;
-    m_rows = std::move(rows);
+    m_outline = std::move(rows);
+    refreshReadiness(); // an outline whose readiness cannot be read shows without the column's figures
+    ShowRows();
+    return true;
+}
+
+void TfrmLawsFaGui::ShowRows()
+{
+    m_rows = m_byReadiness ? SortedByReadiness(m_outline) : m_outline;
     m_grid->setUpdatesEnabled(false);
     m_grid->clearContents();
     m_grid->setRowCount(int(m_rows.size()));
@@ -140,10 +176,34 @@ bool TfrmLawsFaGui::LoadOutline()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->setItem(r, c + 1, item);
         }
+        auto *ready = new QTableWidgetItem(
+            row.readiness ? QString::number(study::ReadinessPercent(*row.readiness)) + QStringLiteral("%") : QString());
+        ready->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (row.readiness) {
+            ready->setForeground(bandColour(*row.readiness));
+            QFont bold = m_grid->font();
+            bold.setBold(true);
+            ready->setFont(bold);
+        }
+        m_grid->setItem(r, kReadinessColumn, ready);
     }
     m_grid->setUpdatesEnabled(true);
+    m_grid->horizontalHeaderItem(kReadinessColumn)
+        ->setText(m_byReadiness ? QStringLiteral(" 考试日掌握 ▲") : QStringLiteral(" 考试日掌握"));
     m_grid->selectRow(0);
-    return true;
+}
+
+void TfrmLawsFaGui::SortByReadiness(bool byReadiness)
+{
+    const QString id = currentId();
+    m_byReadiness = byReadiness;
+    ShowRows();
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].id == id) {
+            m_grid->selectRow(r);
+            m_grid->scrollToItem(m_grid->item(r, 0));
+            break;
+        }
 }
 
 int TfrmLawsFaGui::FindRow() const
@@ -185,6 +245,7 @@ void TfrmLawsFaGui::SwitchView(View view)
     }
     if (!m_detail) {
         m_detail = new TfrmLawDetail(m_dm.m_queryDetail, m_btnQuestion, m_compact, m_pMuLu);
+        m_detail->setReadiness(m_readiness.get());
         m_pMuLu->layout()->addWidget(m_detail);
     }
     const int row = m_grid->currentRow();
@@ -266,6 +327,7 @@ void TfrmLawsFaGui::m_btnQuestionClick()
         // The run moved the counters: the list and the note show them anew on the same point.
         bank::Dataset &points = m_dm.m_queryDetail;
         const int row = m_detail->m_LBmenu->currentRow();
+        refreshReadiness();
         points.requery();
         m_detail->FillPointList();
         m_detail->m_LBmenu->setCurrentRow(row);
@@ -282,6 +344,61 @@ void TfrmLawsFaGui::m_btnQuestionClick()
     }
     if (!loaded)
         ui::ShowDlg(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, 0, QStringLiteral("NO"));
+    refresh();
+}
+
+void TfrmLawsFaGui::refreshReadiness()
+{
+    try {
+        m_readiness = std::make_unique<study::Readiness>(study::ReadReadiness(m_dm.ADOCn1, bank::Clock::today()));
+    } catch (const std::exception &e) {
+        qWarning() << "the readiness could not be read:" << e.what();
+        m_readiness.reset();
+    }
+    AttachReadiness(m_outline, m_readiness ? *m_readiness : study::Readiness());
+    if (m_detail)
+        m_detail->setReadiness(m_readiness.get());
+}
+
+void TfrmLawsFaGui::m_btnReviewClick()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const OutlineRow entry = m_rows[row];
+    std::vector<practice::ReviewPick> picks;
+    {
+        shell::WaitCursor wait;
+        picks = practice::SmartReviewPicks(m_dm.ADOCn1, bank::Clock::today(), {QString(), entry.id.trimmed()});
+    }
+    if (picks.empty() || !ui::openers().smartReview) {
+        ui::ShowDlg(QStringLiteral("提示"), practice::smartReviewEmptyText(), 1, 0, QStringLiteral("NO"));
+        return;
+    }
+    bank::pv().PracticeSql = practice::SmartReviewSql(picks);
+    const auto refresh = [this] {
+        if (m_detail) {
+            bank::Dataset &points = m_dm.m_queryDetail;
+            const int current = m_detail->m_LBmenu->currentRow();
+            refreshReadiness();
+            points.requery();
+            m_detail->FillPointList();
+            m_detail->m_LBmenu->setCurrentRow(current);
+            m_detail->m_lBmenuClick();
+        } else {
+            const int current = m_grid->currentRow();
+            LoadOutline();
+            if (current >= 0 && current < m_grid->rowCount())
+                m_grid->selectRow(current);
+        }
+    };
+    try {
+        ui::openers().smartReview(this, QStringLiteral("智能复习：") + entry.name.trimmed(),
+                                  [this](const std::function<void()> &run) { stepAsideWhile(run); });
+    } catch (...) {
+        refresh();
+        throw;
+    }
     refresh();
 }
 

@@ -9,8 +9,13 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+#include <memory>
+
 namespace bank {
 class TDM1;
+}
+namespace study {
+struct Readiness;
 }
 
 namespace knowledge {
@@ -44,6 +49,9 @@ public:
     void m_btnMostClick();
     void m_btnQuestionClick();
     void m_btnBackClick();
+    void m_btnReviewClick();
+    // The header of the readiness column: the least ready first, or back to the outline's order.
+    void SortByReadiness(bool byReadiness);
 
     TfrmLawDetail *detail() const { return m_detail; }
     int m_keyMin = 1;
@@ -56,13 +64,19 @@ public:
     QPushButton *m_btnMost;
     QPushButton *m_btnQuestion;
     QPushButton *m_btnBack;
+    QPushButton *m_btnReview;
     QPushButton *m_btnExit;
 
 private:
     QString currentId() const;
+    void ShowRows();
+    void refreshReadiness();
 
     bank::TDM1 &m_dm;
-    QList<OutlineRow> m_rows;
+    std::unique_ptr<study::Readiness> m_readiness;
+    QList<OutlineRow> m_outline; // in the outline's order
+    QList<OutlineRow> m_rows;    // as the grid shows them
+    bool m_byReadiness = false;
     QWidget *m_pMuLu;
     TfrmLawDetail *m_detail = nullptr;
     bool m_compact;

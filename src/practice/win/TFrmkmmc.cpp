@@ -2,12 +2,15 @@
 
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
+#include "bank/engine/Clock.h"
 #include "bank/engine/Dataset.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
 #include "practice/ChapterTotals.h"
+#include "practice/ReviewQueue.h"
 #include "practice/win/TFrmLxxt.h"
 #include "ui/DatasetModel.h"
+#include "ui/QuestionView.h"
 #include "ui/Style.h"
 #include "ui/TFrmDlg.h"
 #include "ui/WindowOpeners.h"
@@ -119,13 +122,15 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
     SpeedButton1 = ui::textButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("练习新题"));
     SpeedButton2 = ui::textButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("错题重做"));
     SpeedButton3 = ui::textButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("习题重温"));
+    SpeedButton7 = ui::textButton(this, QStringLiteral("SpeedButton7"), QStringLiteral("智能复习"));
+    SpeedButton7->setToolTip(QStringLiteral("复习本章节中对考试日掌握提高最多的 20 道题"));
     SpeedButton5 = ui::textButton(this, QStringLiteral("SpeedButton5"), QStringLiteral("试题录入"));
     SpeedButton4 = ui::textButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("设置"));
     SpeedButton6 = ui::textButton(this, QStringLiteral("SpeedButton6"), QStringLiteral("关闭"));
     SpeedButton1->setProperty("Tag", 1);
     SpeedButton2->setProperty("Tag", 2);
     SpeedButton3->setProperty("Tag", 3);
-    const QList<QPushButton *> all = {SpeedButton1, SpeedButton2, SpeedButton3,
+    const QList<QPushButton *> all = {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton7,
                                       SpeedButton5, SpeedButton4, SpeedButton6};
     for (int i = 0; i < all.size(); ++i) {
         all[i]->setMinimumHeight(compact ? 26 : 30);
@@ -136,6 +141,7 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { epEfButton1Click(PracticeMode::New); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { epEfButton1Click(PracticeMode::Wrong); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { epEfButton1Click(PracticeMode::Review); });
+    connect(SpeedButton7, &QPushButton::clicked, this, &TFrmkmmc::smartReviewClick);
     connect(SpeedButton5, &QPushButton::clicked, this, &TFrmkmmc::epEfButton6Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
     connect(SpeedButton6, &QPushButton::clicked, this, &QWidget::close);
@@ -237,6 +243,38 @@ void TFrmkmmc::launch(PracticeMode mode, bool fromGrid)
     window.reset();
     const EmptySetNotice notice = emptySetNotice(mode, fromGrid);
     ui::ShowDlg(QStringLiteral("提示"), notice.text, 1, notice.iconPage, QStringLiteral("NO"));
+}
+
+void TFrmkmmc::smartReviewClick()
+{
+    bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
+    if (!kmmc.active() || kmmc.isEmpty())
+        return;
+    followGrid();
+    const QString code = currentCode();
+    LastChapterCode = code;
+    // A subject reviews all its chapters.
+    std::vector<ReviewPick> picks;
+    {
+        shell::WaitCursor wait;
+        picks = SmartReviewPicks(m_dm.ADOCn1, bank::Clock::today(), {code, QString()});
+    }
+    if (picks.empty()) {
+        ui::ShowDlg(QStringLiteral("提示"), smartReviewEmptyText(), 1, 0, QStringLiteral("NO"));
+        return;
+    }
+    bank::pv().PracticeSql = SmartReviewSql(picks);
+    std::unique_ptr<TFrmLxxt> window;
+    {
+        shell::WaitCursor wait;
+        window = std::make_unique<TFrmLxxt>(m_dm, parentWidget());
+        window->setAnswerSource(bank::AnswerHistory::Source::Review);
+        if (!window->LoadQuestionSet())
+            return;
+    }
+    window->view()->epLabel2->setText(QStringLiteral("智能复习：") +
+                                      m_dm.Cn1Table_kmmc.text(QStringLiteral("C2")).trimmed());
+    stepAsideWhile([&window] { shell::Dialogs::exec(*window); });
 }
 
 void TFrmkmmc::epEfButton5Click()

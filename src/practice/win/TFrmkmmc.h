@@ -35,6 +35,8 @@ public:
     void epEfButton1Click(PracticeMode mode);
     void DBGrid1DblClick();
     void epEfButton5Click(); // settings
+    // The smart review of the chosen chapter, or of a whole subject.
+    void smartReviewClick();
     void epEfButton6Click(); // question entry
 
     QString LastChapterCode;
@@ -50,6 +52,7 @@ public:
     QPushButton *SpeedButton4;
     QPushButton *SpeedButton5;
     QPushButton *SpeedButton6;
+    QPushButton *SpeedButton7; // 智能复习
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,11 +1,17 @@
 #include "tools/win/TFrmplan.h"
 
+#include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
+#include "platform/shell/WaitCursor.h"
+#include "practice/PracticeSelection.h"
 #include "tools/Countdown.h"
 #include "tools/StudyPlan.h"
 #include "tools/win/ToolStyle.h"
 #include "ui/Pictures.h"
+#include "ui/Style.h"
+#include "ui/TFrmDlg.h"
+#include "ui/WindowOpeners.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -15,8 +21,10 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace tools {
 
@@ -41,7 +49,7 @@ TFrmplan::TFrmplan(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
 {
     setObjectName(QStringLiteral("Frmplan"));
     setWindowTitle(QStringLiteral("学习计划"));
-    setFixedSize(460, 250);
+    setFixedSize(460, 520);
     // A narrow gap after the radio mark, so the long item texts with their room for the edits fit the group.
     setStyleSheet(style::controlsSheet() + QStringLiteral("QRadioButton { spacing: 3px; }"));
 
@@ -102,6 +110,23 @@ TFrmplan::TFrmplan(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
     SpeedButton2 = style::button(QStringLiteral("SpeedButton2"), QStringLiteral("关闭"), this);
     SpeedButton2->setGeometry(367, 205, 70, 26);
 
+    // The week's points to review, under the plan.
+    QFrame *focus =
+        ui::board(this, QStringLiteral("m_focusBoard"), QStringLiteral("m_focusTitle"), QStringLiteral("本周重点复习"));
+    focus->setGeometry(0, 250, 460, 270);
+    focus->setStyleSheet(ui::windowStyleSheet());
+    auto *focusLayout = qobject_cast<QVBoxLayout *>(focus->layout());
+    m_focusList = new QListWidget(focus);
+    m_focusList->setObjectName(QStringLiteral("m_focusList"));
+    m_focusList->setToolTip(QStringLiteral("考试日掌握最低的考点，重点考点优先；双击练习"));
+    m_btnFocusPractice = ui::textButton(focus, QStringLiteral("m_btnFocusPractice"), QStringLiteral("练习所选考点"));
+    if (focusLayout) {
+        focusLayout->addWidget(m_focusList, 1);
+        focusLayout->addWidget(m_btnFocusPractice, 0, Qt::AlignRight);
+    }
+    connect(m_focusList, &QListWidget::itemDoubleClicked, this, &TFrmplan::practiseFocusPoint);
+    connect(m_btnFocusPractice, &QPushButton::clicked, this, &TFrmplan::practiseFocusPoint);
+
     connect(SpeedButton1, &QPushButton::clicked, this, &TFrmplan::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_kinds, &QButtonGroup::idClicked, this, &TFrmplan::SeSkinRadioGroup1Click);
@@ -135,6 +160,55 @@ void TFrmplan::FormShow()
     suiNumberEdit1->setEnabled(selectedKind() == 0);
     suiNumberEdit2->setEnabled(selectedKind() == 1);
     showCountdown(false);
+    showFocusPoints();
+}
+
+void TFrmplan::showFocusPoints()
+{
+    m_focusList->clear();
+    try {
+        shell::WaitCursor wait;
+        m_focus = study::FocusPoints(m_dm.ADOCn1, study::ReadReadiness(m_dm.ADOCn1, bank::Clock::today()));
+    } catch (const std::exception &e) {
+        qWarning() << "the points to review could not be read:" << e.what();
+        m_focus.clear();
+    }
+    for (const study::FocusPoint &p : m_focus) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1%   %2%3")
+                                             .arg(study::ReadinessPercent(p.readiness), 3)
+                                             .arg(p.key ? QStringLiteral("【重点】") : QString(), p.title));
+        item->setToolTip(p.title);
+        switch (study::BandOf(p.readiness)) {
+        case study::ReadinessBand::Red:
+            item->setForeground(QColor(0xc0, 0x39, 0x2b));
+            break;
+        case study::ReadinessBand::Amber:
+            item->setForeground(QColor(0xc2, 0x7c, 0x0e));
+            break;
+        case study::ReadinessBand::Green:
+            item->setForeground(QColor(0x1e, 0x84, 0x49));
+            break;
+        }
+        m_focusList->addItem(item);
+    }
+    if (m_focus.empty())
+        m_focusList->addItem(QStringLiteral("题库中还没有考点。"));
+    else
+        m_focusList->setCurrentRow(0);
+    m_btnFocusPractice->setEnabled(!m_focus.empty());
+}
+
+void TFrmplan::practiseFocusPoint()
+{
+    const int row = m_focusList->currentRow();
+    if (row < 0 || row >= int(m_focus.size()) || !ui::openers().pointPractice)
+        return;
+    const study::FocusPoint point = m_focus[size_t(row)];
+    bank::pv().PracticeSql = practice::PointPracticeSql(point.id);
+    const bool loaded = ui::openers().pointPractice(this, point.title, [](const std::function<void()> &run) { run(); });
+    if (!loaded)
+        ui::ShowDlg(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, 0, QStringLiteral("NO"));
+    showFocusPoints();
 }
 
 void TFrmplan::showCountdown(bool numberOnly)
@@ -165,6 +239,7 @@ void TFrmplan::SpeedButton1Click()
     SaveStudyPlan(m_dm,
                   {selectedKind(), suiNumberEdit1->text().toInt(), suiNumberEdit2->text().toInt(), examDateText()});
     showCountdown(false);
+    showFocusPoints(); // a new exam day changes every readiness
 }
 
 void TFrmplan::SeSkinRadioGroup1Click()

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "study/Readiness.h"
+
 #include <QDialog>
+
+#include <vector>
 
 class QButtonGroup;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 
@@ -18,7 +23,8 @@ namespace tools {
 
 // "学习计划": the daily plan (answers or minutes a day) and the examination day with the days left until it.
 // It opens for viewing; "设定" opens the date and the plan kind for editing and turns into "保存", which writes
-// the plan. Closing writes nothing.
+// the plan. Closing writes nothing. Under the plan, "本周重点复习" lists the ten points least ready for the exam
+// day, key points first; each opens practice by point.
 class TFrmplan : public QDialog
 {
     Q_OBJECT
@@ -40,6 +46,11 @@ public:
     QLineEdit *suiNumberEdit2;
     QPushButton *SpeedButton1;
     QPushButton *SpeedButton2;
+    QListWidget *m_focusList;
+    QPushButton *m_btnFocusPractice;
+
+    // The week's points as listed, for the list's rows.
+    const std::vector<study::FocusPoint> &focusPoints() const { return m_focus; }
 
     // The examination day as the date edit holds it: ISO text, empty while no day is set.
     QString examDateText() const;
@@ -58,9 +69,12 @@ private:
     void FormCloseQuery();
     void showCountdown(bool numberOnly);
     int selectedKind() const;
+    void showFocusPoints();
+    void practiseFocusPoint();
 
     bank::TDM1 &m_dm;
     QButtonGroup *m_kinds;
+    std::vector<study::FocusPoint> m_focus;
 };
 
 } // namespace tools
