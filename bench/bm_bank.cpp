@@ -6,7 +6,9 @@
 #include "bank/engine/Database.h"
 #include "bank/files/BackgroundBackup.h"
 #include "bank/tool/SynthBank.h"
+#include "practice/ReviewQueue.h"
 #include "study/AnswerRecording.h"
+#include "study/Readiness.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,8 +76,8 @@ BENCHMARK(BM_RecordAnswer)->Unit(benchmark::kMicrosecond);
 
 // What a recorded answer must do at the least, prepared once and run raw in one transaction over the same
 // questions and their points: read the question's last answer for the flags, add to the day, the chapter rows, the
-// points and their outline nodes, and write the question row. The floor that the data module's bookkeeping (the
-// datasets kept showing the new counts) is measured against.
+// points and their outline nodes, write the question row, append the history row and move the kept memory. The floor
+// that the data module's bookkeeping (the datasets kept showing the new counts) is measured against.
 void BM_RecordAnswerFloor(benchmark::State &state)
 {
     const SynthFolder folder;
@@ -87,6 +89,7 @@ void BM_RecordAnswerFloor(benchmark::State &state)
 
     struct Question
     {
+        QString id;
         qint64 rowid;
         QVariantList chapters;
         QStringList points;
@@ -95,7 +98,7 @@ void BM_RecordAnswerFloor(benchmark::State &state)
     std::vector<Question> questions;
     bank::Dataset &tm = dm.Cn1Query_tm;
     for (tm.first(); !tm.eof(); tm.next()) {
-        Question q{tm.rowIdAt(tm.recNo() - 1), {}, {}, {}};
+        Question q{tm.text(QStringLiteral("a1")), tm.rowIdAt(tm.recNo() - 1), {}, {}, {}};
         const QString leaf = tm.text(QStringLiteral("a10"));
         for (int length = int(leaf.size()); length >= 1; --length)
             q.chapters << leaf.left(length);
@@ -115,6 +118,11 @@ void BM_RecordAnswerFloor(benchmark::State &state)
     auto &question = db.cached(QStringLiteral(
         "UPDATE tab_answ SET e3=ifnull(e3,0)+1, e4=CASE WHEN ifnull(e2,'')='' THEN (CASE WHEN ?1 THEN 0 ELSE -3 END) "
         "WHEN NOT ?1 THEN e4-1 WHEN e4<0 THEN e4+1 ELSE e4 END, e2_1=?2, e2=?2, e1=?3 WHERE rowid=?4"));
+    auto &history =
+        db.cached(QStringLiteral("INSERT INTO tab_hist (a1,t,ans,ok,secs,src,paper,elapsed) VALUES (?,?,?,?,?,?,?,?)"));
+    auto &memory = db.cached(QStringLiteral("SELECT s, d, day FROM tab_recall WHERE a1=?"));
+    auto &keep =
+        db.cached(QStringLiteral("INSERT OR REPLACE INTO tab_recall (a1,s,d,day,first_ok) VALUES (?,?,?,?,?)"));
     auto inList = [&](const QString &sql, const QVariantList &flags, const QVariantList &ids) {
         auto &stmt = db.cached(sql.arg(marks(ids.size())));
         stmt.bindAll(flags + ids);
@@ -138,10 +146,42 @@ void BM_RecordAnswerFloor(benchmark::State &state)
             inList(nodes, {0, n % 2}, QVariantList(q.nodes.cbegin(), q.nodes.cend()));
         }
         question.bindAll({n % 2, n % 2 ? QStringLiteral("A") : QStringLiteral("B"), today, q.rowid}).exec();
+        history
+            .bindAll({q.id, bank::Clock::now().toSecsSinceEpoch(), n % 2 ? QStringLiteral("A") : QStringLiteral("B"),
+                      n % 2, 12, 1, QVariant(), QVariant()})
+            .exec();
+        memory.bind(1, q.id);
+        benchmark::DoNotOptimize(memory.step());
+        memory.reset();
+        keep.bindAll({q.id, 3.5, 5.0, 2461000, 1}).exec();
         db.execScript(QStringLiteral("COMMIT"));
     }
 }
 BENCHMARK(BM_RecordAnswerFloor)->Unit(benchmark::kMicrosecond);
+
+// The readiness of every knowledge point (5,000 on the 50,000 bank) on the exam day, from five years of answers
+// (365,000): the kept memory of each answered question, then the mean per point and outline entry. What the knowledge
+// browser and the plan window read when they open.
+void BM_Readiness(benchmark::State &state)
+{
+    const SynthFolder folder;
+    bank::TDM1 dm(folder.appPath());
+    study::ReadMemoryBook(dm.ADOCn1); // the synthetic bank's memory is kept on the first reading
+    for (auto _ : state)
+        benchmark::DoNotOptimize(study::ReadReadiness(dm.ADOCn1, bank::Clock::today()).points.size());
+}
+BENCHMARK(BM_Readiness)->Unit(benchmark::kMillisecond);
+
+// The smart review of the whole bank: the kept memory read, every question weighed, the best 20 taken.
+void BM_SmartReview(benchmark::State &state)
+{
+    const SynthFolder folder;
+    bank::TDM1 dm(folder.appPath());
+    study::ReadMemoryBook(dm.ADOCn1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(practice::SmartReviewPicks(dm.ADOCn1, bank::Clock::today(), {}).size());
+}
+BENCHMARK(BM_SmartReview)->Unit(benchmark::kMillisecond);
 
 void BM_CloseStudyDay(benchmark::State &state)
 {
@@ -280,6 +320,17 @@ void BM_DailyBackupWhileRecording(benchmark::State &state)
 BENCHMARK(BM_DailyBackupWhileRecording)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+// Making every answered question's kept memory again from five years of answers: once, when a bank's kept memory
+// is missing or was made by another version of the model.
+void BM_ReplayHistory(benchmark::State &state)
+{
+    const SynthFolder folder;
+    bank::TDM1 dm(folder.appPath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(study::ReplayHistory(dm.ADOCn1).states.size());
+}
+BENCHMARK(BM_ReplayHistory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

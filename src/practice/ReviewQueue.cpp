@@ -6,7 +6,6 @@
 #include "exam/PaperDraw.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -42,17 +41,12 @@ QHash<int, double> typeShares(bank::Database &db, int subject)
     return shares;
 }
 
-int subjectOf(const QString &chapter)
-{
-    return chapter.size() >= 2 ? chapter.mid(1, 1).toInt() : 0;
-}
-
 } // namespace
 
 std::vector<ReviewPick> SmartReviewPicks(bank::Database &db, const study::MemoryBook &book, const QDate &today,
                                          const QDate &examDay, const ReviewScope &scope, int count)
 {
-    const QSet<QString> keyPoints = study::KeyPointIds(db);
+    const std::unordered_set<std::string> keyPoints = study::KeyPointIds(db);
     QHash<int, QHash<int, double>> shares; // by subject, then type
     const double prior = book.prior();
     const qint64 day = today.toJulianDay();
@@ -74,30 +68,71 @@ std::vector<ReviewPick> SmartReviewPicks(bank::Database &db, const study::Memory
         QStringLiteral("SELECT a1, a10, a13, k3, k4, k5, k6, k7, k8, k9, k10, k11, k12 FROM tab_answ WHERE ") + where);
     stmt.bindAll(values);
 
-    std::vector<ReviewPick> picks;
+    // Every question never answered gains the same.
+    const double unansweredGain = study::ReviewGain(study::MemoryState(), day, horizon, prior);
+    // The best `count` so far, in a heap whose front is the least of them: a question that cannot enter costs no
+    // copy of its id. Equal worth goes by id, so that the same bank always gives the same list.
+    struct Candidate
+    {
+        double worth;
+        std::string id;
+    };
+    const auto better = [](const Candidate &a, const Candidate &b) {
+        return a.worth != b.worth ? a.worth > b.worth : a.id < b.id;
+    };
+    const size_t keep = size_t(std::max(0, count));
+    std::vector<Candidate> best;
+    best.reserve(keep + 1);
+    std::string point;
+    int lastSubject = -1;
+    const QHash<int, double> *subjectShares = nullptr;
     while (stmt.step()) {
-        const QString id = stmt.value(0).toString();
-        const int subject = subjectOf(stmt.value(1).toString());
-        auto subjectShares = shares.find(subject);
-        if (subjectShares == shares.end())
-            subjectShares = shares.insert(subject, typeShares(db, subject));
-        const double share = std::max(kUnplannedTypeShare, subjectShares->value(stmt.value(2).toInt(), 0.0));
+        const QByteArrayView chapter = stmt.utf8(1);
+        const int subject = chapter.size() >= 2 ? chapter.at(1) - '0' : 0;
+        if (subject != lastSubject || !subjectShares) {
+            auto found = shares.find(subject);
+            if (found == shares.end())
+                found = shares.insert(subject, typeShares(db, subject));
+            subjectShares = &*found;
+            lastSubject = subject;
+        }
+        const double share = std::max(kUnplannedTypeShare, subjectShares->value(int(stmt.int64(2)), 0.0));
+        const QByteArrayView id = stmt.utf8(0);
+        const study::MemoryState *state = book.find(id);
+        // A question that cannot enter the list even as a key point is passed over before its gain is worked out:
+        // an answer raises recall by at most what is missing of it.
+        if (best.size() == keep && keep > 0) {
+            const double most = state ? 1 - study::RecallOn(*state, horizon) : unansweredGain;
+            if (most * share * kKeyPointFactor < best.front().worth)
+                continue;
+        }
         bool key = false;
         for (int c = 3; c <= 12 && !key; ++c) {
-            const QString point = stmt.value(c).toString().trimmed();
-            if (point.isEmpty())
+            study::KeyInto(point, stmt.utf8(c));
+            if (point.empty())
                 break;
-            key = keyPoints.contains(point.toUpper());
+            key = keyPoints.count(point) > 0;
         }
-        const study::MemoryState *state = book.find(id);
-        const double gain = study::ReviewGain(state ? *state : study::MemoryState(), day, horizon, prior);
-        picks.push_back({id, gain * share * (key ? kKeyPointFactor : 1.0)});
+        const double gain = state ? study::ReviewGain(*state, day, horizon, prior) : unansweredGain;
+        const double worth = gain * share * (key ? kKeyPointFactor : 1.0);
+        if (keep == 0)
+            break;
+        if (best.size() == keep) {
+            const Candidate &least = best.front();
+            if (worth < least.worth ||
+                (worth == least.worth && std::string_view(id.data(), size_t(id.size())) >= least.id))
+                continue;
+            std::pop_heap(best.begin(), best.end(), better);
+            best.pop_back();
+        }
+        best.push_back({worth, std::string(id.data(), size_t(id.size()))});
+        std::push_heap(best.begin(), best.end(), better);
     }
-    const size_t keep = std::min(picks.size(), size_t(std::max(0, count)));
-    std::partial_sort(
-        picks.begin(), picks.begin() + qsizetype(keep), picks.end(),
-        [](const ReviewPick &a, const ReviewPick &b) { return a.worth != b.worth ? a.worth > b.worth : a.id < b.id; });
-    picks.resize(keep);
+    std::sort(best.begin(), best.end(), better);
+    std::vector<ReviewPick> picks;
+    picks.reserve(best.size());
+    for (const Candidate &c : best)
+        picks.push_back({QString::fromStdString(c.id), c.worth});
     return picks;
 }
 

@@ -6,6 +6,7 @@
 #include "bank/engine/Clock.h"
 #include "bank/engine/Database.h"
 #include "bank/engine/Dataset.h"
+#include "study/MemoryBook.h"
 
 #include <stdexcept>
 
@@ -135,7 +136,9 @@ void CountStudyAnswer(bank::TDM1 &dm, const Dataset &row, const AnswerFlags &fla
     const bank::PointLists points = bank::PointLists::fromPoints(knowledgePoints(row));
     if (!points.isEmpty())
         dm.RecordPointAnswer(points, flags.first, flags.wrong);
-    bank::AnswerHistory::append(dm.ADOCn1, row.text(QStringLiteral("a1")), answer, flags.right, place);
+    const QString id = row.text(QStringLiteral("a1"));
+    bank::AnswerHistory::append(dm.ADOCn1, id, answer, flags.right, place);
+    RecordMemory(dm.ADOCn1, id, flags.right);
 }
 
 RecordResult RecordQuestionAnswer(bank::TDM1 &dm, Dataset &questions, const QString &answer,

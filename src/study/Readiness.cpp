@@ -5,14 +5,13 @@
 #include "bank/engine/Database.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace study {
 
 namespace {
-
-// Julian day number of 1970-01-01, the history's epoch.
-constexpr qint64 kEpochJulianDay = 2440588;
 
 // A key point weighs 20 points of readiness in the week's list: it comes before an ordinary point unless it is
 // that much readier.
@@ -34,45 +33,6 @@ QDate ExamDay(bank::Database &db, const QDate &today)
     return date.isValid() && date >= today ? date : today;
 }
 
-const MemoryState *MemoryBook::find(const QString &questionId) const
-{
-    const auto it = states.constFind(questionId.toUpper());
-    return it == states.cend() ? nullptr : &*it;
-}
-
-MemoryBook ReadMemoryBook(bank::Database &db)
-{
-    MemoryBook book;
-    // Days are the candidate's local days; the offset of now serves every answer (the country keeps one).
-    const qint64 offset = bank::Clock::now().offsetFromUtc();
-    // The history's index holds every column read, in question order and time order within a question.
-    bank::Statement stmt = db.prepare(QStringLiteral("SELECT a1, t, ok FROM tab_hist ORDER BY a1, t"));
-    QString current;
-    MemoryState state;
-    auto flush = [&] {
-        if (state.learned)
-            book.states.insert(current, state);
-    };
-    while (stmt.step()) {
-        const QString id = stmt.value(0).toString().toUpper();
-        if (id != current) {
-            flush();
-            current = id;
-            state = MemoryState();
-        }
-        const qint64 day = kEpochJulianDay + qint64(std::floor(double(stmt.value(1).toLongLong() + offset) / 86400.0));
-        const bool right = stmt.value(2).toInt() != 0;
-        if (!state.learned) {
-            ++book.firstAnswers;
-            if (right)
-                ++book.rightFirst;
-        }
-        state = NextMemoryState(state, day, right);
-    }
-    flush();
-    return book;
-}
-
 std::optional<double> Readiness::ofPoint(const QString &id) const
 {
     const auto it = points.constFind(id.toUpper());
@@ -91,38 +51,42 @@ Readiness ReadinessOn(bank::Database &db, const MemoryBook &book, const QDate &e
     result.examDay = examDay;
     result.prior = book.prior();
     const qint64 day = examDay.toJulianDay();
-    QHash<QString, Sum> points;
-    QHash<QString, Sum> outline;
+    // Keys of a few characters stay in the strings' own space: the loop allocates only for a new point or entry.
+    std::unordered_map<std::string, Sum> points;
+    std::unordered_map<std::string, Sum> outline;
     bank::Statement stmt = db.prepare(QStringLiteral(
         "SELECT a1, k3, k4, k5, k6, k7, k8, k9, k10, k11, k12 FROM tab_answ WHERE k3 <> '' AND ifnull(f1,0) <> ?"));
     stmt.bind(1, int(bank::VoidedQuestion));
-    QStringList nodes;
+    std::string point;
+    std::array<std::string, 20> nodes;
     while (stmt.step()) {
-        const MemoryState *state = book.find(stmt.value(0).toString());
+        const MemoryState *state = book.find(stmt.utf8(0));
         const double recall = state ? RecallOn(*state, day) : result.prior;
-        nodes.clear();
+        size_t nodeCount = 0;
         for (int c = 1; c <= 10; ++c) {
-            const QString point = stmt.value(c).toString().trimmed().toUpper();
-            if (point.isEmpty())
+            KeyInto(point, stmt.utf8(c));
+            if (point.empty())
                 break;
             Sum &p = points[point];
             p.recall += recall;
             ++p.questions;
             // An outline entry counts a question once, however many of its points the question names.
-            for (const QString &node : {point.left(6), point.left(2)})
-                if (!nodes.contains(node))
-                    nodes << node;
+            for (const size_t length : {size_t(6), size_t(2)}) {
+                const std::string_view node = std::string_view(point).substr(0, length);
+                if (std::find(nodes.begin(), nodes.begin() + nodeCount, node) == nodes.begin() + nodeCount)
+                    nodes[nodeCount++] = node;
+            }
         }
-        for (const QString &node : std::as_const(nodes)) {
-            Sum &o = outline[node];
+        for (size_t n = 0; n < nodeCount; ++n) {
+            Sum &o = outline[nodes[n]];
             o.recall += recall;
             ++o.questions;
         }
     }
-    for (auto it = points.cbegin(); it != points.cend(); ++it)
-        result.points.insert(it.key(), it->recall / it->questions);
-    for (auto it = outline.cbegin(); it != outline.cend(); ++it)
-        result.outline.insert(it.key(), it->recall / it->questions);
+    for (const auto &[id, sum] : points)
+        result.points.insert(QString::fromStdString(id), sum.recall / sum.questions);
+    for (const auto &[id, sum] : outline)
+        result.outline.insert(QString::fromStdString(id), sum.recall / sum.questions);
     return result;
 }
 
@@ -142,27 +106,49 @@ ReadinessBand BandOf(double recall)
     return percent < 60 ? ReadinessBand::Red : percent < 80 ? ReadinessBand::Amber : ReadinessBand::Green;
 }
 
-QSet<QString> KeyPointIds(bank::Database &db)
+std::unordered_set<std::string> KeyPointIds(bank::Database &db)
 {
-    // A group's questions (as its outline entry counts them) per point, at least one: the key-point threshold.
-    QHash<QString, double> perPoint;
-    bank::Statement groups = db.prepare(QStringLiteral(
-        "SELECT upper(r.id), ifnull(f.q,0), count(*) FROM tab_rule r LEFT JOIN tab_fgmc f ON f.id = r.id "
-        "GROUP BY upper(r.id)"));
-    while (groups.step())
-        perPoint.insert(groups.value(0).toString(),
-                        std::max(1.0, std::floor(groups.value(1).toDouble() / groups.value(2).toDouble())));
-    QSet<QString> keys;
-    bank::Statement points = db.prepare(QStringLiteral("SELECT upper(ftid), upper(id), ifnull(q,0) FROM tab_rule"));
-    while (points.step())
-        if (points.value(2).toDouble() >= perPoint.value(points.value(1).toString(), 1.0))
-            keys.insert(points.value(0).toString());
+    // The points' groups, ids and question counts are read from the index that holds them all (tab_rule_key), not
+    // from the rows, which hold each point's text before its count.
+    struct Point
+    {
+        std::string id;
+        std::string group;
+        qint64 questions;
+    };
+    std::vector<Point> points;
+    std::unordered_map<std::string, qint64> pointsInGroup;
+    {
+        bank::Statement stmt = db.prepare(QStringLiteral("SELECT ftid, id, ifnull(q,0) FROM tab_rule"));
+        while (stmt.step()) {
+            Point p{KeyOf(stmt.utf8(0)), KeyOf(stmt.utf8(1)), stmt.int64(2)};
+            ++pointsInGroup[p.group];
+            points.push_back(std::move(p));
+        }
+    }
+    // A group's questions, as its outline entry counts them, per point, at least one: the key-point threshold.
+    std::unordered_map<std::string, qint64> threshold;
+    {
+        bank::Statement stmt = db.prepare(QStringLiteral("SELECT id, ifnull(q,0) FROM tab_fgmc"));
+        while (stmt.step()) {
+            std::string group = KeyOf(stmt.utf8(0));
+            const auto count = pointsInGroup.find(group);
+            if (count != pointsInGroup.end())
+                threshold[group] = std::max<qint64>(1, stmt.int64(1) / count->second);
+        }
+    }
+    std::unordered_set<std::string> keys;
+    for (const Point &p : points) {
+        const auto min = threshold.find(p.group);
+        if (p.questions >= (min == threshold.end() ? 1 : min->second))
+            keys.insert(p.id);
+    }
     return keys;
 }
 
 std::vector<FocusPoint> FocusPoints(bank::Database &db, const Readiness &readiness, int count)
 {
-    const QSet<QString> keys = KeyPointIds(db);
+    const std::unordered_set<std::string> keys = KeyPointIds(db);
     std::vector<FocusPoint> all;
     bank::Statement stmt = db.prepare(QStringLiteral("SELECT ftid, sn, ifnull(q,0) FROM tab_rule ORDER BY ftid"));
     while (stmt.step()) {
@@ -174,7 +160,7 @@ std::vector<FocusPoint> FocusPoints(bank::Database &db, const Readiness &readine
         p.title = stmt.value(1).toString().trimmed();
         p.readiness = *r;
         p.questions = stmt.value(2).toInt();
-        p.key = keys.contains(p.id.toUpper());
+        p.key = keys.count(KeyOf(p.id.toUtf8())) > 0;
         all.push_back(std::move(p));
     }
     auto weight = [](const FocusPoint &p) { return p.readiness - (p.key ? kKeyPointWeight : 0.0); };

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "study/RecallModel.h"
+#include "study/MemoryBook.h"
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace bank {
@@ -18,19 +19,6 @@ namespace study {
 
 // The day the readiness is for: the study plan's exam date when it is set and not past, else today.
 QDate ExamDay(bank::Database &db, const QDate &today);
-
-// Every answered question's memory, replayed from the answer history in the order the answers were given, and the
-// candidate's first answers over all questions (for the prior of the questions never answered).
-struct MemoryBook
-{
-    QHash<QString, MemoryState> states; // by question id in upper case
-    int firstAnswers = 0;
-    int rightFirst = 0;
-
-    double prior() const { return UnansweredPrior(rightFirst, firstAnswers); }
-    const MemoryState *find(const QString &questionId) const;
-};
-MemoryBook ReadMemoryBook(bank::Database &db);
 
 // The expected recall on the exam day of the questions of each knowledge point (tab_rule.ftid) and of each outline
 // entry (tab_fgmc.id: a group's six characters, a heading's two): the mean over the questions that name it in
@@ -69,8 +57,8 @@ struct FocusPoint
     bool key = false;
     int questions = 0;
 };
-// The key points' ids in upper case: a point with at least its group's questions per point.
-QSet<QString> KeyPointIds(bank::Database &db);
+// The key points' ids (KeyOf): a point with at least its group's questions per point.
+std::unordered_set<std::string> KeyPointIds(bank::Database &db);
 
 std::vector<FocusPoint> FocusPoints(bank::Database &db, const Readiness &readiness, int count = 10);
 

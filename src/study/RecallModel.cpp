@@ -45,7 +45,9 @@ double daysFrom(qint64 from, qint64 to)
 
 double recall(double elapsed, double stability)
 {
-    return std::pow(1 + Factor * elapsed / stability, Decay);
+    // x^Decay with Decay = -0.5, as a square root: the readiness replays every answer ever given through here.
+    static_assert(Decay == -0.5);
+    return 1 / std::sqrt(1 + Factor * elapsed / stability);
 }
 
 double initialDifficulty(const RecallWeights &w, int grade)

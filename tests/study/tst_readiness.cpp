@@ -5,6 +5,7 @@
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 #include "practice/ReviewQueue.h"
+#include "study/AnswerRecording.h"
 #include "study/Readiness.h"
 
 using namespace bank;
@@ -14,12 +15,28 @@ namespace {
 
 const QDate kToday(2026, 12, 13);
 
-// One answer of the history, given at noon `daysAgo` days before today.
+// One answer of the history, given at noon `daysAgo` days before today, written straight into the history: the
+// kept memory is then made again from it.
 void answered(Database &db, const QString &id, int daysAgo, bool right)
 {
     db.exec(
         QStringLiteral("INSERT INTO tab_hist (a1,t,ans,ok,secs,src) VALUES (?,?,?,?,10,1)"),
         {id, QDateTime(kToday.addDays(-daysAgo), QTime(12, 0)).toSecsSinceEpoch(), QStringLiteral("A"), right ? 1 : 0});
+    db.exec(QStringLiteral("DELETE FROM tab_recall_model"));
+}
+
+QString dump(const MemoryBook &book)
+{
+    QStringList lines;
+    for (const auto &[id, state] : book.states)
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(QString::fromStdString(id))
+                     .arg(state.stability, 0, 'g', 12)
+                     .arg(state.difficulty, 0, 'g', 12)
+                     .arg(state.lastDay);
+    lines.sort();
+    lines << QStringLiteral("first %1/%2").arg(book.rightFirst).arg(book.firstAnswers);
+    return lines.join(QLatin1Char('\n'));
 }
 
 double replayed(const QList<std::pair<int, bool>> &answers, const QDate &on)
@@ -104,6 +121,40 @@ private slots:
                                "('Q5','A',4,'02010100001','020101',61,0), ('Q6','B',4,'02010100001','020101',61,1)"));
         QCOMPARE(*ReadReadiness(db, kToday).ofPoint(QStringLiteral("02010100001")), (q3 + 0.4) / 2);
         QVERIFY(!r.ofPoint(QStringLiteral("99999999999")));
+    }
+
+    // Answers recorded over several days move the kept memory exactly as replaying the history does; kept states of
+    // another model are made again from the history when read.
+    void theKeptMemoryIsTheHistorysReplay()
+    {
+        TestBank bank;
+        TDM1 dm(bank.appPath());
+        Database &db = dm.ADOCn1;
+        QVERIFY(ReadMemoryBook(db).states.empty()); // keeps the current model's mark
+        dm.Cn1Query_tm.setQuery(QStringLiteral("SELECT * FROM tab_answ ORDER BY a1"), {}, QStringLiteral("tab_answ"));
+        dm.Cn1Query_tm.open();
+        const char *steps[] = {"Q1 A", "Q2 C", "Q3 C", "+3", "Q1 B", "Q2 ABD", "+1", "Q1 A", "Q1 C", "+20", "q1 A"};
+        for (const char *step : steps) {
+            const QString s = QString::fromLatin1(step);
+            if (s.startsWith(QLatin1Char('+'))) {
+                Clock::advance(s.mid(1).toInt() * 86400);
+                dm.Cn1Query_tm.close(); // a new run: every answer counts again
+                db.exec(QStringLiteral("UPDATE tab_answ SET e2_1=''"));
+                dm.Cn1Query_tm.open();
+                continue;
+            }
+            QVERIFY(
+                dm.Cn1Query_tm.locate(QStringLiteral("a1"), s.section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive));
+            QVERIFY(study::RecordQuestionAnswer(dm, dm.Cn1Query_tm, s.section(QLatin1Char(' '), 1)).counted);
+        }
+        const QString kept = dump(ReadMemoryBook(db));
+        QCOMPARE(kept, dump(ReplayHistory(db)));
+        QVERIFY(kept.contains(QStringLiteral("first 2/3")));
+
+        db.execScript(QStringLiteral("UPDATE tab_recall SET s=99; UPDATE tab_recall_model SET version=0"));
+        QCOMPARE(dump(ReadMemoryBook(db)), kept);
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT version FROM tab_recall_model")).toInt(), kRecallModelVersion);
+        QCOMPARE(dump(ReadMemoryBook(db)), kept);
     }
 
     void bandsAndPercentages_data()

@@ -38,11 +38,14 @@ QList<Entry> readAll(Statement &stmt)
 
 void ensureTable(Database &db)
 {
-    db.execScript(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS tab_hist (a1 TEXT NOT NULL COLLATE NOCASE, t INTEGER NOT NULL, "
-                       "ans TEXT NOT NULL, ok INTEGER NOT NULL, secs INTEGER NOT NULL DEFAULT 0, src INTEGER NOT NULL, "
-                       "paper TEXT, elapsed INTEGER); "
-                       "CREATE INDEX IF NOT EXISTS tab_hist_a1 ON tab_hist (a1, t, ok)"));
+    db.execScript(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS tab_hist (a1 TEXT NOT NULL COLLATE NOCASE, t INTEGER NOT NULL, "
+        "ans TEXT NOT NULL, ok INTEGER NOT NULL, secs INTEGER NOT NULL DEFAULT 0, src INTEGER NOT NULL, "
+        "paper TEXT, elapsed INTEGER); "
+        "CREATE INDEX IF NOT EXISTS tab_hist_question ON tab_hist (a1, t); "
+        "CREATE TABLE IF NOT EXISTS tab_recall (a1 TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, s REAL NOT NULL, "
+        "d REAL NOT NULL, day INTEGER NOT NULL, first_ok INTEGER NOT NULL); "
+        "CREATE TABLE IF NOT EXISTS tab_recall_model (version INTEGER NOT NULL)"));
 }
 
 void append(Database &db, const QString &questionId, const QString &answer, bool right, const Place &place)

@@ -47,7 +47,8 @@ struct Entry
     int elapsed = -1;
 };
 
-// Makes tab_hist and its index when the bank lacks them.
+// Makes tab_hist and its index when the bank lacks them, and the tables where the study layer keeps each answered
+// question's memory (tab_recall) and the version of the model that made it (tab_recall_model).
 void ensureTable(Database &db);
 
 // Appends one answer at the program clock's now; the caller holds the transaction of the answer's counters.

@@ -96,6 +96,7 @@ CREATE TABLE tab_rule (
   ftid TEXT(12) NOT NULL PRIMARY KEY COLLATE NOCASE, id TEXT COLLATE NOCASE, sn TEXT, n BLOB,
   q INTEGER DEFAULT 0, q1 INTEGER DEFAULT 0, q2 INTEGER DEFAULT 0, q4 INTEGER DEFAULT 0);
 CREATE INDEX tab_rule_id ON tab_rule (id);
+CREATE INDEX tab_rule_key ON tab_rule (id, ftid, q, sn);
 CREATE TABLE tab_fgmc (
   id TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, n TEXT, bh INTEGER,
   q INTEGER DEFAULT 0, q1 INTEGER DEFAULT 0, q2 INTEGER DEFAULT 0, q4 INTEGER DEFAULT 0);
@@ -168,7 +169,8 @@ QStringList questionColumns()
 void ensureIndexes(Database &db)
 {
     db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS tab_answ_draw ON tab_answ (a13, a10, f1); "
-                                 "CREATE INDEX IF NOT EXISTS tab_answ_marked ON tab_answ (e2_1) WHERE e2_1 <> ''"));
+                                 "CREATE INDEX IF NOT EXISTS tab_answ_marked ON tab_answ (e2_1) WHERE e2_1 <> ''; "
+                                 "CREATE INDEX IF NOT EXISTS tab_rule_key ON tab_rule (id, ftid, q, sn)"));
 }
 
 QString chapterCondition(const QString &code, QVariantList &values)

@@ -29,7 +29,9 @@ QStringList questionColumns();
 
 // Makes the indexes the program reads by in a bank made before they were part of every bank (a new bank has them
 // from the start): the questions by type, chapter and state, which a paper's draw reads alone, and the
-// questions marked in the current run (e2_1 not empty), which a new run clears. Each is made once, in one pass.
+// questions marked in the current run (e2_1 not empty), which a new run clears, and the knowledge points' groups,
+// ids, question counts and titles, which the readiness reads without the points' texts stored in the same rows. Each
+// is made once, in one pass.
 void ensureIndexes(Database &db);
 
 // The questions of a chapter and every chapter under it (their code a10 begins with the chapter's code), as a

@@ -209,6 +209,9 @@ void Database::openBank(const QString &path, const QByteArray &key, bool writabl
     m_db = connectTo(target, key, flags, m_stretchOnce).release();
     m_readOnly = !writable;
     firstValue(m_db, "SELECT count(*) FROM sqlite_master");
+    // Decrypted pages kept up to 16 MB: the question rows, the memory and the indexes of a 50,000-question bank stay
+    // in it, so the windows that read them all (the readiness, the review, the draw) decrypt them once per run.
+    execScript(QStringLiteral("PRAGMA cache_size=-16384"));
     if (!writable) {
         execScript(QStringLiteral("PRAGMA query_only=ON"));
         if (m_lock->isExclusive())

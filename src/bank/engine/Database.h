@@ -4,6 +4,7 @@
 #include "bank/engine/DbError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -50,6 +51,11 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QVariant value(int column) const;
+    // The column without a QVariant, for loops over many rows: an integer or a number (0 for NULL), and the text's
+    // UTF-8 bytes, valid until the next step or reset.
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QByteArrayView utf8(int column) const;
 
 private:
     friend class Database;

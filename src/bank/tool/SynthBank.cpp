@@ -1,11 +1,13 @@
 #include "bank/tool/SynthBank.h"
 
+#include "bank/domain/AnswerHistory.h"
 #include "bank/domain/Schema.h"
 #include "bank/engine/Database.h"
 #include "bank/tool/BankBuilder.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 
@@ -117,6 +119,7 @@ void fillSynthBank(Database &db, const SynthOptions &options)
     Statement title(db, QStringLiteral("INSERT INTO tab_title (A1,a15) VALUES (?,?)"));
     const QDate newestDay(2026, 12, 12);
     QHash<QString, int> done, times, wrongTimes;
+    std::vector<std::pair<QString, QString>> answered; // id and right answer
     for (int q = 0; q < options.questions; ++q) {
         // Four of every 250 questions are the sub-questions of one case stem, all under the stem's chapter.
         const int inStemBlock = q % 250;
@@ -140,6 +143,7 @@ void fillSynthBank(Database &db, const SynthOptions &options)
         // The candidate's progress: a share answered on some day of the study period, a third of them wrong.
         QVariantList progress{QVariant(), QVariant(), QVariant(), QVariant()};
         if (rng.below(100) < options.answeredPercent) {
+            answered.push_back({id, answer});
             const bool wrong = rng.below(3) == 0;
             const int count = 1 + rng.below(3);
             const QString wrongAnswer = answer == QLatin1String("C") ? QStringLiteral("D") : QStringLiteral("C");
@@ -238,6 +242,23 @@ void fillSynthBank(Database &db, const SynthOptions &options)
                      QString::number(answers ? 100.0 * (answers - wrong) / answers : 0.0, 'f', 2),
                      QString::number(60 * rng.below(180))});
         day.exec();
+    }
+
+    // The answer history: `historyAnswers` answers spread evenly over the history's days, each to a question the
+    // candidate has answered, seven in ten right, in the order they were given.
+    AnswerHistory::ensureTable(db);
+    if (!answered.empty() && options.historyAnswers > 0) {
+        Statement hist(db, QStringLiteral("INSERT INTO tab_hist (a1,t,ans,ok,secs,src) VALUES (?,?,?,?,?,?)"));
+        const qint64 first = QDateTime(newestDay.addDays(-options.historyDays), QTime(8, 0)).toSecsSinceEpoch();
+        const qint64 span = qint64(options.historyDays) * 86400;
+        for (int a = 0; a < options.historyAnswers; ++a) {
+            const auto &[id, answer] = answered[size_t(rng.below(int(answered.size())))];
+            const bool right = rng.below(10) < 7;
+            hist.bindAll({id, first + span * a / options.historyAnswers,
+                          right ? answer : (answer == QLatin1String("C") ? QStringLiteral("D") : QStringLiteral("C")),
+                          right ? 1 : 0, 5 + rng.below(120), 1 + rng.below(4)});
+            hist.exec();
+        }
     }
 
     // Graded papers: 100 questions of one subject each, copied as a paper is drawn, a third answered wrong.

@@ -11,7 +11,7 @@ namespace bank {
 //
 // Besides the shipped rows it holds a candidate's history: a share of the questions answered (some wrong), one
 // in 250 questions a sub-question of a shared case stem (four to a stem), graded papers of 100 questions with their
-// tables and rows in tab_cj, and a day row for every day of the last `studyDays` days.
+// tables and rows in tab_cj, a day row for every day of the last `studyDays` days, and an answer history.
 struct SynthOptions
 {
     int questions = 50000;
@@ -22,6 +22,9 @@ struct SynthOptions
     int papers = 50;
     int studyDays = 3 * 365;
     int answeredPercent = 30;
+    // Five years of 200 answers a day, over the questions answered.
+    int historyDays = 5 * 365;
+    int historyAnswers = 5 * 365 * 200;
     quint32 seed = 20261213;
 
     // A bank of `questions` questions with chapters, points and papers in the proportions of the 50,000 one.
@@ -30,7 +33,7 @@ struct SynthOptions
 
 // Changes whenever the generator writes different rows for the same options, so banks cached under the old
 // generator are not taken for new ones.
-inline constexpr int kSynthFormat = 6;
+inline constexpr int kSynthFormat = 9;
 
 // Writes a new encrypted bank at path, as a built bank is written; throws DbError, and refuses a path that exists
 // unless `replace`.
