@@ -30,9 +30,11 @@ void InstallWindowHooks(bank::TDM1 &dm)
     hooks.settings = [&dm](QWidget *owner) {
         shell::openModal<tools::TFrmConfig>(shell::Cursor::Unchanged, dm, owner);
     };
-    hooks.explanation = [](QWidget *owner, bank::Dataset *dataset, const QString &field) {
+    hooks.explanation = [&dm](QWidget *owner, bank::Dataset *dataset, const QString &field) {
         practice::TFrmJx window(owner);
         window.BindExplanation(dataset, field);
+        if (dataset)
+            window.ShowAnswerRecord(dm.ADOCn1, *dataset);
         shell::Dialogs::exec(window);
     };
     hooks.note = [&dm](QWidget *owner, bank::Dataset *dataset, const QString &field) {

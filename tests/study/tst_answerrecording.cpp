@@ -248,16 +248,28 @@ private slots:
         QCOMPARE(bankState(bank), before);
     }
 
-    // A bank made before the history gets the table at open; its answers are kept.
+    // A bank answered before it had a history gets one at open, starting with each question's last answer (a voided
+    // question's mark is no answer); later answers follow it.
     void aBankWithoutHistoryGetsItAtOpen()
     {
         TestBank bank; // made with the fixed tables only
-        QVERIFY(!bank.openDirect()->tableExists(QStringLiteral("tab_hist")));
+        {
+            auto db = bank.openDirect();
+            QVERIFY(!db->tableExists(QStringLiteral("tab_hist")));
+            db->execScript(QStringLiteral("UPDATE tab_answ SET e1='2026-12-01', e2='B', e3=1 WHERE a1='Q1'; "
+                                          "UPDATE tab_answ SET e1='2026-12-02', e2='zero' WHERE a1='Q2'; "
+                                          "UPDATE tab_answ SET e1='2026-12-03', e2='C', e3=2 WHERE a1='Q3'"));
+        }
         TDM1 dm(bank.appPath());
-        QVERIFY(dm.ADOCn1.tableExists(QStringLiteral("tab_hist")));
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT group_concat(a1||ans||ok||src||' '||datetime(t,'unixepoch',"
+                                            "'localtime'),';') FROM tab_hist")),
+                 QVariant(QStringLiteral("Q1B00 2026-12-01 12:00:00;Q3C10 2026-12-03 12:00:00")));
         openQuestion(dm, QStringLiteral("Q1"));
         QVERIFY(RecordQuestionAnswer(dm, dm.Cn1Query_tm, QStringLiteral("A")).counted);
-        QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_hist")).toInt(), 1);
+        QCOMPARE(AnswerHistory::ofQuestion(dm.ADOCn1, QStringLiteral("Q1")).size(), 2);
+        // Opened again, the history is not begun a second time.
+        TDM1 again(bank.appPath());
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_hist")).toInt(), 3);
     }
 
     void aVoidedQuestionAnsweredRightAgainLeavesNoNegativeWrongCount()

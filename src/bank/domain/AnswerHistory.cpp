@@ -1,5 +1,6 @@
 #include "bank/domain/AnswerHistory.h"
 
+#include "bank/domain/AnswerCode.h"
 #include "bank/engine/Clock.h"
 #include "bank/engine/Database.h"
 
@@ -39,13 +40,30 @@ QList<Entry> readAll(Statement &stmt)
 void ensureTable(Database &db)
 {
     db.execScript(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS tab_hist (a1 TEXT NOT NULL COLLATE NOCASE, t INTEGER NOT NULL, "
-        "ans TEXT NOT NULL, ok INTEGER NOT NULL, secs INTEGER NOT NULL DEFAULT 0, src INTEGER NOT NULL, "
-        "paper TEXT, elapsed INTEGER); "
-        "CREATE INDEX IF NOT EXISTS tab_hist_question ON tab_hist (a1, t); "
         "CREATE TABLE IF NOT EXISTS tab_recall (a1 TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, s REAL NOT NULL, "
         "d REAL NOT NULL, day INTEGER NOT NULL, first_ok INTEGER NOT NULL); "
         "CREATE TABLE IF NOT EXISTS tab_recall_model (version INTEGER NOT NULL)"));
+    if (db.tableExists(QStringLiteral("tab_hist")))
+        return;
+    Transaction tx(db);
+    db.execScript(
+        QStringLiteral("CREATE TABLE tab_hist (a1 TEXT NOT NULL COLLATE NOCASE, t INTEGER NOT NULL, "
+                       "ans TEXT NOT NULL, ok INTEGER NOT NULL, secs INTEGER NOT NULL DEFAULT 0, src INTEGER NOT NULL, "
+                       "paper TEXT, elapsed INTEGER); "
+                       "CREATE INDEX tab_hist_question ON tab_hist (a1, t)"));
+    Statement answered(db,
+                       QStringLiteral("SELECT a1, a2, e1, e2 FROM tab_answ WHERE ifnull(e2,'') NOT IN ('', 'zero')"));
+    Statement carry(db, QStringLiteral("INSERT INTO tab_hist (a1,t,ans,ok,secs,src) VALUES (?,?,?,?,0,0)"));
+    while (answered.step()) {
+        const QDate day = QDate::fromString(answered.value(2).toString().left(10), Qt::ISODate);
+        if (!day.isValid())
+            continue;
+        const QString given = answered.value(3).toString();
+        carry.bindAll({answered.value(0), QDateTime(day, QTime(12, 0)).toSecsSinceEpoch(), given,
+                       isRightAnswer(given, answered.value(1).toString()) ? 1 : 0});
+        carry.exec();
+    }
+    tx.commit();
 }
 
 void append(Database &db, const QString &questionId, const QString &answer, bool right, const Place &place)

@@ -21,6 +21,7 @@ namespace AnswerHistory {
 // Where an answer was given; the numbers are stored.
 enum class Source
 {
+    Carried = 0, // a question's last answer as the bank held it when its history began (no time spent known)
     Chapter = 1, // chapter practice
     Point = 2,   // practice by knowledge point
     Exam = 3,    // a mock exam's paper
@@ -48,7 +49,9 @@ struct Entry
 };
 
 // Makes tab_hist and its index when the bank lacks them, and the tables where the study layer keeps each answered
-// question's memory (tab_recall) and the version of the model that made it (tab_recall_model).
+// question's memory (tab_recall) and the version of the model that made it (tab_recall_model). A bank answered
+// before it had a history starts it with each answered question's last answer (its e2 on the day e1, at noon), so
+// that what was learned before counts.
 void ensureTable(Database &db);
 
 // Appends one answer at the program clock's now; the caller holds the transaction of the answer's counters.

@@ -33,7 +33,7 @@ struct SynthOptions
 
 // Changes whenever the generator writes different rows for the same options, so banks cached under the old
 // generator are not taken for new ones.
-inline constexpr int kSynthFormat = 9;
+inline constexpr int kSynthFormat = 10;
 
 // Writes a new encrypted bank at path, as a built bank is written; throws DbError, and refuses a path that exists
 // unless `replace`.

@@ -166,7 +166,7 @@ void TFrmLxxt::FormShow()
     v.epIndiGauge1->setProgress(0);
     v.Panel1->collapseLower();
     v.Panel1->Panel2->shut();
-    if (m_kind == Kind::Chapter)
+    if (m_kind == Kind::Chapter && m_source != bank::AnswerHistory::Source::Review)
         v.epLabel2->setText(bank::pv().ChapterHintText);
     CurrentRecNo = 0;
     if (v.fcBG_tx->count() > 0)
@@ -437,6 +437,7 @@ void TFrmLxxt::epEfTrBtn4Click()
     shell::WaitCursor wait;
     TFrmJx window(this);
     window.BindExplanation(&m_dm.cn1query_nr, QStringLiteral("jx"));
+    window.ShowAnswerRecord(m_dm.ADOCn1, questions());
     wait.restore();
     shell::Dialogs::exec(window);
 }
@@ -524,6 +525,13 @@ void TFrmLxxt::desktopClick()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->isWindow())
             w->showMinimized();
+}
+
+void TFrmLxxt::setAnswerSource(bank::AnswerHistory::Source source)
+{
+    m_source = source;
+    if (source == bank::AnswerHistory::Source::Review)
+        setCaption(QStringLiteral("智能复习"));
 }
 
 void TFrmLxxt::restartAnswerTimer()

@@ -88,7 +88,8 @@ public:
     int CurrentRecNo = 0;
     // Where the run's answers are said to be given in the answer history: the window's kind unless set (the smart
     // review runs in the chapter window).
-    void setAnswerSource(bank::AnswerHistory::Source source) { m_source = source; }
+    // The smart review is captioned so and keeps the hint its opener gives it.
+    void setAnswerSource(bank::AnswerHistory::Source source);
     const GroupPager &pager() const { return m_pager; }
     ui::QuestionView *view() const { return m_view; }
     QTimer Timer1;

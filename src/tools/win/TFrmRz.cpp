@@ -4,6 +4,8 @@
 #include "bank/domain/TDM1.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Modal.h"
+#include "platform/shell/WaitCursor.h"
+#include "study/AnswerAnalysis.h"
 #include "tools/StudyLog.h"
 #include "tools/win/TFrmConfig.h"
 #include "tools/win/ToolStyle.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 
 namespace tools {
 
@@ -31,6 +34,18 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(QStringLiteral("background: transparent; color: #8b1a10;"));
     return l;
+}
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+QString percent(double share)
+{
+    return QString::number(share * 100, 'f', 1) + QStringLiteral("%");
 }
 
 } // namespace
@@ -65,6 +80,23 @@ TFrmRz::TFrmRz(bank::TDM1 &dm, QWidget *parent)
         " color: #10263d; border: 0; border-right: 1px solid #a9bdd2; border-bottom: 1px solid #8ea7c2;"
         " padding: 3px; }"));
 
+    m_analysis = new QTableWidget(this);
+    m_analysis->setObjectName(QStringLiteral("m_analysis"));
+    m_analysis->setColumnCount(5);
+    m_analysis->setHorizontalHeaderLabels({QStringLiteral("题型 / 章节"), QStringLiteral("答题道次"),
+                                           QStringLiteral("正确率"), QStringLiteral("超时比例"),
+                                           QStringLiteral("用时中位数")});
+    m_analysis->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_analysis->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_analysis->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_analysis->verticalHeader()->hide();
+    m_analysis->verticalHeader()->setDefaultSectionSize(22);
+    m_analysis->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_analysis->horizontalHeader()->setHighlightSections(false);
+    m_analysis->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_analysis->setStyleSheet(DBGrid1->styleSheet());
+    m_analysis->hide();
+
     // A light panel under the totals column.
     m_totalsPanel = new QFrame(this);
     m_totalsPanel->setStyleSheet(
@@ -86,12 +118,15 @@ TFrmRz::TFrmRz(bank::TDM1 &dm, QWidget *parent)
 
     SpeedButton1 = style::button(QStringLiteral("SpeedButton1"), QStringLiteral("设置"), this);
     SpeedButton3 = style::button(QStringLiteral("SpeedButton3"), QStringLiteral("关闭"), this);
+    SpeedButton4 = style::button(QStringLiteral("SpeedButton4"), QStringLiteral("答题分析"), this);
+    SpeedButton4->setToolTip(QStringLiteral("按题型和章节统计正确率、超时比例和用时"));
     // A second close button the form keeps switched off.
     SpeedButton2 = style::button(QStringLiteral("SpeedButton2"), QStringLiteral("关闭"), this);
     SpeedButton2->setEnabled(false);
     SpeedButton2->hide();
     connect(SpeedButton1, &QPushButton::clicked, this, &TFrmRz::SpeedButton1Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &QDialog::accept);
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { ShowAnalysis(m_analysis->isHidden()); });
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::accept);
 
     FormCreate();
@@ -150,24 +185,80 @@ void TFrmRz::FormShow()
         Image1->setGeometry(0, 0, 790, 560);
         DBGrid1->setGeometry(12, 44, 630, 474);
         DBGrid1->setColumnWidth(0, 198);
+        m_analysis->setGeometry(DBGrid1->geometry());
         m_daysLabel->setGeometry(14, 526, 400, 22);
         placeTotals(654, 124);
-        SpeedButton1->setGeometry(664, 440, 104, 28);
-        SpeedButton3->setGeometry(664, 484, 104, 28);
+        SpeedButton4->setGeometry(664, 418, 104, 28);
+        SpeedButton1->setGeometry(664, 456, 104, 28);
+        SpeedButton3->setGeometry(664, 494, 104, 28);
     } else {
         setFixedSize(934, 611);
         Image1->hide();
         Image2->setGeometry(0, 0, 934, 611);
         DBGrid1->setGeometry(14, 44, 773, 474);
         DBGrid1->setColumnWidth(0, 252);
+        m_analysis->setGeometry(DBGrid1->geometry());
         m_daysLabel->setGeometry(16, 530, 400, 22);
         placeTotals(799, 121);
+        SpeedButton4->setGeometry(806, 478, 108, 28);
         SpeedButton1->setGeometry(806, 520, 108, 28);
         SpeedButton3->setGeometry(806, 562, 108, 28);
     }
     shell::Desktop::centre(this);
     if (m_model->rowCount() > 0)
         DBGrid1->selectRow(0);
+}
+
+void TFrmRz::ShowAnalysis(bool analysis)
+{
+    if (analysis && !m_analysisRead) {
+        m_analysisRead = true;
+        study::AnswerStats stats;
+        try {
+            shell::WaitCursor wait;
+            stats = study::ReadAnswerStats(m_dm.ADOCn1);
+        } catch (const std::exception &e) {
+            qWarning("answer analysis: %s", e.what());
+        }
+        m_analysis->setRowCount(0);
+        QFont bold = m_analysis->font();
+        bold.setBold(true);
+        const auto section = [&](const QString &title, const std::vector<study::AnswerGroup> &groups) {
+            const int heading = m_analysis->rowCount();
+            m_analysis->insertRow(heading);
+            QTableWidgetItem *item = cell(title, Qt::AlignLeft | Qt::AlignVCenter);
+            item->setFont(bold);
+            item->setBackground(QColor(0xdd, 0xe8, 0xf3));
+            m_analysis->setItem(heading, 0, item);
+            m_analysis->setSpan(heading, 0, 1, m_analysis->columnCount());
+            for (const study::AnswerGroup &g : groups) {
+                const int row = m_analysis->rowCount();
+                m_analysis->insertRow(row);
+                m_analysis->setItem(row, 0, cell(QStringLiteral("  ") + g.name, Qt::AlignLeft | Qt::AlignVCenter));
+                m_analysis->setItem(row, 1, cell(QString::number(g.answers)));
+                QTableWidgetItem *accuracy = cell(percent(g.accuracy()));
+                if (g.accuracy() < 0.6)
+                    accuracy->setForeground(QColor(0xc0, 0x39, 0x2b));
+                m_analysis->setItem(row, 2, accuracy);
+                // Answers from before the history have no time.
+                m_analysis->setItem(row, 3, cell(g.timed ? percent(g.overTimeShare()) : QStringLiteral("—")));
+                m_analysis->setItem(row, 4,
+                                    cell(g.timed ? QStringLiteral("%1 秒").arg(g.medianSeconds) : QStringLiteral("—")));
+            }
+        };
+        if (stats.byType.empty()) {
+            section(QStringLiteral("还没有答题记录"), {});
+        } else {
+            section(QStringLiteral("按题型"), stats.byType);
+            section(QStringLiteral("按章节"), stats.byChapter);
+        }
+        for (int c = 1; c < m_analysis->columnCount(); ++c)
+            m_analysis->setColumnWidth(c, m_compact ? 90 : 110);
+    }
+    m_analysis->setVisible(analysis);
+    DBGrid1->setVisible(!analysis);
+    m_daysLabel->setVisible(!analysis);
+    SpeedButton4->setText(analysis ? QStringLiteral("每日记录") : QStringLiteral("答题分析"));
 }
 
 void TFrmRz::SpeedButton1Click()

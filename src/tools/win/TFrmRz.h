@@ -6,6 +6,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTableView;
+class QTableWidget;
 
 namespace bank {
 class TDM1;
@@ -16,7 +17,9 @@ class DatasetModel;
 
 namespace tools {
 
-// "日志": one row per day of study, newest first, and the totals over all days. It only reads.
+// "日志": one row per day of study, newest first, and the totals over all days; its second page, "答题分析", gives
+// per question type and per chapter the answers, the share right, the share over the answer time and the median
+// time of an answer. It only reads.
 class TFrmRz : public QDialog
 {
     Q_OBJECT
@@ -35,6 +38,11 @@ public:
     QPushButton *SpeedButton1;
     QPushButton *SpeedButton2;
     QPushButton *SpeedButton3;
+    QPushButton *SpeedButton4; // 答题分析 / 每日记录
+    QTableWidget *m_analysis;
+
+    // Shows the analysis page (read when first shown) or the days.
+    void ShowAnalysis(bool analysis);
 
 public slots:
     void done(int result) override;
@@ -53,6 +61,7 @@ private:
     QLabel *m_daysLabel = nullptr;
     bool m_compact = false;
     bool m_closed = false;
+    bool m_analysisRead = false;
 };
 
 } // namespace tools

@@ -49,7 +49,7 @@ TFrmplan::TFrmplan(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
 {
     setObjectName(QStringLiteral("Frmplan"));
     setWindowTitle(QStringLiteral("学习计划"));
-    setFixedSize(460, 520);
+    setFixedSize(460, 560);
     // A narrow gap after the radio mark, so the long item texts with their room for the edits fit the group.
     setStyleSheet(style::controlsSheet() + QStringLiteral("QRadioButton { spacing: 3px; }"));
 
@@ -113,7 +113,7 @@ TFrmplan::TFrmplan(bank::TDM1 &dm, QWidget *parent) : QDialog(parent, Qt::Dialog
     // The week's points to review, under the plan.
     QFrame *focus =
         ui::board(this, QStringLiteral("m_focusBoard"), QStringLiteral("m_focusTitle"), QStringLiteral("本周重点复习"));
-    focus->setGeometry(0, 250, 460, 270);
+    focus->setGeometry(0, 250, 460, 310);
     focus->setStyleSheet(ui::windowStyleSheet());
     auto *focusLayout = qobject_cast<QVBoxLayout *>(focus->layout());
     m_focusList = new QListWidget(focus);
