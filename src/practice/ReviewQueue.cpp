@@ -109,9 +109,7 @@ std::vector<ReviewPick> SmartReviewPicks(bank::Database &db, const study::Memory
         bool key = false;
         for (int c = 3; c <= 12 && !key; ++c) {
             study::KeyInto(point, stmt.utf8(c));
-            if (point.empty())
-                break;
-            key = keyPoints.count(point) > 0;
+            key = !point.empty() && keyPoints.count(point) > 0;
         }
         const double gain = state ? study::ReviewGain(*state, day, horizon, prior) : unansweredGain;
         const double worth = gain * share * (key ? kKeyPointFactor : 1.0);

@@ -54,8 +54,8 @@ Readiness ReadinessOn(bank::Database &db, const MemoryBook &book, const QDate &e
     // Keys of a few characters stay in the strings' own space: the loop allocates only for a new point or entry.
     std::unordered_map<std::string, Sum> points;
     std::unordered_map<std::string, Sum> outline;
-    bank::Statement stmt = db.prepare(QStringLiteral(
-        "SELECT a1, k3, k4, k5, k6, k7, k8, k9, k10, k11, k12 FROM tab_answ WHERE k3 <> '' AND ifnull(f1,0) <> ?"));
+    bank::Statement stmt = db.prepare(
+        QStringLiteral("SELECT a1, k3, k4, k5, k6, k7, k8, k9, k10, k11, k12 FROM tab_answ WHERE ifnull(f1,0) <> ?"));
     stmt.bind(1, int(bank::VoidedQuestion));
     std::string point;
     std::array<std::string, 20> nodes;
@@ -66,7 +66,7 @@ Readiness ReadinessOn(bank::Database &db, const MemoryBook &book, const QDate &e
         for (int c = 1; c <= 10; ++c) {
             KeyInto(point, stmt.utf8(c));
             if (point.empty())
-                break;
+                continue; // a point may follow an empty column, as practice by point finds it
             Sum &p = points[point];
             p.recall += recall;
             ++p.questions;

@@ -11,6 +11,7 @@
 #include "knowledge/win/TfrmLawDetail.h"
 #include "knowledge/win/TfrmLawsFaGui.h"
 #include "platform/shell/Dialogs.h"
+#include "practice/win/TFrmLxxt.h"
 #include "practice/win/TFrmRuleLxxt.h"
 #include "ui/AnswerPad.h"
 #include "ui/AnswerPanel.h"
@@ -211,7 +212,9 @@ UPDATE tab_rule SET sn='责任制(考核)''s' WHERE ftid IN ('01010100001','0101
         QVERIFY(browserHidden);
         QVERIFY(browser.isVisible());
         QCOMPARE(detail.m_LBmenu->currentRow(), second);
-        QCOMPARE(detail.m_pNote->text(), PointStatisticsText(2, 1, 1, 0));
+        // The note gives the point's counters and its readiness: K7 answered right today, Q1 voided.
+        QVERIFY(detail.m_pNote->text().startsWith(PointStatisticsText(2, 1, 1, 0)));
+        QVERIFY(detail.m_pNote->text().contains(QStringLiteral("考试日掌握")));
 
         // A point whose questions are gone: the message, no window.
         bank.openDirect()->exec(QStringLiteral("UPDATE tab_answ SET k3=NULL, k4=NULL, k7=NULL"));
@@ -224,6 +227,61 @@ UPDATE tab_rule SET sn='责任制(考核)''s' WHERE ftid IN ('01010100001','0101
         QCOMPARE(browser.m_grid->currentRow(), row);
         QCOMPARE(browser.m_grid->item(row, 3)->text(), QStringLiteral("        1"));
         QVERIFY(!browser.m_btnBack->isVisible());
+        browser.close();
+    }
+
+    // The column 考试日掌握 shows each entry's readiness and sorts the outline by it on its header; the smart review of
+    // an entry runs its questions in the practice window and records them as review answers.
+    void readinessColumnAndSmartReview()
+    {
+        TestBank bank;
+        addPoints(bank);
+        bank.openDirect()->exec(QStringLiteral("UPDATE tab_answ SET k3='02010100001' WHERE a1='Q2'; "));
+        bank.openDirect()->exec(QStringLiteral("UPDATE tab_plan SET ExamDate=?"),
+                                {QDate::currentDate().addDays(3).toString(Qt::ISODate)});
+        bank::TDM1 dm(bank.appPath());
+        // Q3 of 020101 answered wrong long ago, Q1 of 010101 right yesterday.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        dm.ADOCn1.execScript(QStringLiteral("INSERT INTO tab_hist (a1,t,ans,ok,secs,src) VALUES ('Q3',%1,'A',0,9,1),"
+                                            "('Q1',%2,'A',1,9,1); DELETE FROM tab_recall_model")
+                                 .arg(now - 90 * 86400)
+                                 .arg(now - 86400));
+        app::InstallWindowHooks(dm);
+        TfrmLawsFaGui browser(dm);
+        browser.show();
+        QCOMPARE(browser.m_grid->horizontalHeaderItem(5)->text().trimmed(), QStringLiteral("考试日掌握"));
+        const auto percentOf = [&](const QString &name) {
+            return browser.m_grid->item(rowOf(browser, name), 5)->text().chopped(1).toInt();
+        };
+        QVERIFY(percentOf(QStringLiteral("订立")) < percentOf(QStringLiteral("责任制")));
+        QVERIFY(browser.m_grid->item(rowOf(browser, QStringLiteral("空的分组")), 5)->text().isEmpty());
+
+        browser.SortByReadiness(true);
+        // The heading 合同 holds the same questions as its group 订立, and comes first as in the outline.
+        QCOMPARE(browser.m_grid->item(0, 0)->text().trimmed(), QStringLiteral("合同"));
+        QCOMPARE(browser.m_grid->item(1, 0)->text().trimmed(), QStringLiteral("订立"));
+        QCOMPARE(browser.m_grid->item(browser.m_grid->rowCount() - 1, 0)->text().trimmed(),
+                 QStringLiteral("空的分组")); // no questions: last
+        browser.SortByReadiness(false);
+        QCOMPARE(browser.m_grid->item(0, 0)->text().trimmed(), QStringLiteral("安全"));
+
+        browser.m_grid->selectRow(rowOf(browser, QStringLiteral("订立")));
+        QStringList reviewed;
+        shell::Dialogs::queue([&](QDialog &dialog) {
+            auto &run = static_cast<practice::TFrmLxxt &>(dialog);
+            run.show();
+            reviewed << run.view()->epLabel2->text();
+            for (int i = 0; i < dm.Cn1Query_tm.recordCount(); ++i)
+                reviewed << dm.Cn1Query_tm.valueAt(i, 0).toString();
+            ui::AnswerPad &pad = *run.view()->Notebook1;
+            pad.option(pad.page(), 2)->click();
+            run.close();
+            return 0;
+        });
+        browser.m_btnReviewClick();
+        QCOMPARE(reviewed, QStringList({"智能复习：订立", "Q3", "Q2"}));
+        QCOMPARE(bank.scalar(QStringLiteral("SELECT a1||ans||src FROM tab_hist ORDER BY rowid DESC LIMIT 1")),
+                 QVariant(QStringLiteral("Q3C4")));
         browser.close();
     }
 

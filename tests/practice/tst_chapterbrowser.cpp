@@ -286,6 +286,37 @@ private slots:
         QCOMPARE(b.current(), QStringLiteral("0101 %1 %1").arg(row));
     }
 
+    // The smart review of a chapter, or of a whole subject, runs in the practice window under its own caption; an
+    // answer in it is kept as a review answer. A chapter without questions says so.
+    void theSmartReviewRunsAChaptersMostWorthwhileQuestions()
+    {
+        Browser b;
+        b.bank.openDirect()->exec(QStringLiteral("UPDATE tab_answ SET f1=1 WHERE a1='Q2'")); // voided: left out
+        b.open();
+        QStringList questions;
+        QString hint;
+        b.play = [&](TFrmLxxt &run) {
+            questions = runQuestions(*b.dm);
+            hint = run.view()->epLabel2->text();
+            ui::AnswerPad &pad = *run.view()->Notebook1;
+            pad.option(pad.page(), 0)->click();
+        };
+        b.click(b.rowOf(QStringLiteral("01")));
+        b.window->SpeedButton7->click();
+        QCOMPARE(b.opened, QStringList{QStringLiteral("practice")});
+        QCOMPARE(questions, QStringList({"Q1", "Q3"}));
+        QVERIFY(hint.startsWith(QStringLiteral("智能复习：")));
+        QCOMPARE(b.bank.scalar(QStringLiteral("SELECT group_concat(a1||src) FROM tab_hist")),
+                 QVariant(QStringLiteral("Q14")));
+
+        b.bank.openDirect()->exec(QStringLiteral("UPDATE tab_answ SET f1=1"));
+        b.opened.clear();
+        b.click(b.rowOf(QStringLiteral("0101")));
+        b.window->SpeedButton7->click();
+        QCOMPARE(b.opened, QStringList{QStringLiteral("notice 0")});
+        QCOMPARE(shell::Dialogs::log().last(), QStringLiteral("提示|这里没有可以复习的习题！"));
+    }
+
     // A run moves the chapter table while it records answers; when it closes, the browser is back on the
     // chapter it started from, and the row and the side board show the counts with the new answer.
     void afterARunTheBrowserShowsTheNewCounts_data()

@@ -219,12 +219,17 @@ private slots:
         QVERIFY(run.window->epEfTrBtn4->isEnabled()); // Q3 has an explanation
         QVERIFY(run.window->epEfTrBtn9->isEnabled()); // and a knowledge point
         QString explained;
-        shell::Dialogs::queue([&explained](QDialog &window) {
+        QString record;
+        shell::Dialogs::queue([&](QDialog &window) {
             explained = static_cast<TFrmJx &>(window).Re->toPlainText();
+            record = static_cast<TFrmJx &>(window).m_record->text();
             return 1;
         });
         run.window->epEfTrBtn4->click();
         QCOMPARE(explained, QStringLiteral("expl"));
+        // Under it, the candidate's record of the question: the wrong B just given.
+        QVERIFY(record.contains(QStringLiteral("共答 1 次，答错 1 次")));
+        QVERIFY(record.contains(QStringLiteral("<b>B</b>（1 次）")));
         QCOMPARE(v.fcBG_th->button(0)->pressedPicture().toImage(), v.ImgDownWrong.toImage());
 
         v.epEfTrBtn6->click();

@@ -15,6 +15,7 @@
 #include "tools/win/TFrmRz.h"
 #include "tools/win/TFrmplan.h"
 #include "tools/win/Tfrmchart.h"
+#include "ui/WindowOpeners.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPrinter>
@@ -36,6 +38,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +151,25 @@ private slots:
             QVERIFY(!dm.Cn1Table_plan.active());
         }
         QCOMPARE(folder.bank.scalar("SELECT PlanAmount||','||ExamDate FROM tab_plan"), QVariant("50,2027-06-01"));
+    }
+
+    // The week's points, the least ready first with key points ahead, each opening practice by point.
+    void planListsThePointsToReview()
+    {
+        Folder folder;
+        bank::TDM1 dm(folder.bank.appPath());
+        QString opened;
+        ui::openers().pointPractice = [&](QWidget *, const QString &name, const ui::WindowOpeners::Around &) {
+            opened = name + QLatin1Char('|') + pv().PracticeSql.params.value(0).toString();
+            return true;
+        };
+        TFrmplan plan(dm);
+        QCOMPARE(plan.m_focusList->count(), 3); // the test bank's three points with questions
+        QVERIFY(plan.m_focusList->item(0)->text().contains(QStringLiteral("%")));
+        plan.m_focusList->setCurrentRow(0);
+        plan.m_btnFocusPractice->click();
+        QCOMPARE(opened, plan.focusPoints()[0].title + QLatin1Char('|') + plan.focusPoints()[0].id);
+        ui::openers().pointPractice = {};
     }
 
     void planWithoutAReadableDayShowsNoNumber()
@@ -286,6 +308,16 @@ private slots:
             shell::Dialogs::queueResult(0); // the settings window
             log.SpeedButton1->click();
             QCOMPARE(pv().ConfigLayout, 0);
+
+            // The second page in the grid's place, and back.
+            log.show();
+            log.SpeedButton4->click();
+            QVERIFY(log.m_analysis->isVisible() && !log.DBGrid1->isVisible());
+            QCOMPARE(log.m_analysis->geometry(), log.DBGrid1->geometry());
+            QCOMPARE(log.m_analysis->item(0, 0)->text(), QStringLiteral("还没有答题记录"));
+            QCOMPARE(log.SpeedButton4->text(), QStringLiteral("每日记录"));
+            log.SpeedButton4->click();
+            QVERIFY(!log.m_analysis->isVisible() && log.DBGrid1->isVisible());
         }
         QVERIFY(!dm.Cn1Table_rz.active());
     }
