@@ -7,6 +7,7 @@
 #include "bank/files/BackgroundBackup.h"
 #include "bank/tool/SynthBank.h"
 #include "practice/ReviewQueue.h"
+#include "study/AnswerAnalysis.h"
 #include "study/AnswerRecording.h"
 #include "study/Readiness.h"
 
@@ -182,6 +183,16 @@ void BM_SmartReview(benchmark::State &state)
         benchmark::DoNotOptimize(practice::SmartReviewPicks(dm.ADOCn1, bank::Clock::today(), {}).size());
 }
 BENCHMARK(BM_SmartReview)->Unit(benchmark::kMillisecond);
+
+// The study log's second page: five years of answers grouped by type and chapter.
+void BM_AnswerStats(benchmark::State &state)
+{
+    const SynthFolder folder;
+    bank::TDM1 dm(folder.appPath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(study::ReadAnswerStats(dm.ADOCn1).byChapter.size());
+}
+BENCHMARK(BM_AnswerStats)->Unit(benchmark::kMillisecond);
 
 void BM_CloseStudyDay(benchmark::State &state)
 {
