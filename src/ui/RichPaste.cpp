@@ -55,6 +55,7 @@ QSize fittedSize(QSize size)
 // largest size that shows. A JPEG stays a JPEG, anything else becomes a PNG; a picture that fits keeps its bytes.
 QByteArray fitPicture(const QByteArray &file)
 {
+    richtext::limitPictureMemory();
     QBuffer input;
     input.setData(file);
     input.open(QIODevice::ReadOnly);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 class TestRtfCorpus : public QObject
@@ -14,6 +15,7 @@ class TestRtfCorpus : public QObject
 private slots:
     void seed_data();
     void seed();
+    void aPictureBombTakesLittleMemory();
 };
 
 void TestRtfCorpus::seed_data()
@@ -33,6 +35,28 @@ void TestRtfCorpus::seed()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString problem = rtffuzz::roundTripProblem(file.readAll());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// A picture group of a few hundred bytes whose PNG declares 3 x 2 pixels and then breaks: read only as the PNG it
+// declares, within the readers' allocation limit, its round trip takes no more memory than a plain document's, give
+// or take 64 MB.
+void TestRtfCorpus::aPictureBombTakesLittleMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer's own bookkeeping hides the reader's memory");
+#endif
+    const auto peakKb = [](const QString &name) {
+        QProcess probe;
+        probe.start(QStringLiteral(EXAMDESK_MEMPROBE), {QDir(QStringLiteral(EXAMDESK_FUZZ_CORPUS)).filePath(name)});
+        if (!probe.waitForFinished(120000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            return qint64(-1);
+        return probe.readAllStandardOutput().trimmed().toLongLong();
+    };
+    const qint64 plain = peakKb(QStringLiteral("word_like.rtf"));
+    const qint64 bomb = peakKb(QStringLiteral("picture-bomb.rtf"));
+    QVERIFY(plain > 0 && bomb > 0);
+    qInfo("peak memory: plain document %lld KB, picture bomb %lld KB", plain, bomb);
+    QVERIFY2(bomb - plain <= 64 * 1024, qPrintable(QStringLiteral("%1 KB more").arg(bomb - plain)));
 }
 
 EXAMDESK_TEST_MAIN(TestRtfCorpus)

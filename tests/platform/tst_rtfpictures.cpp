@@ -75,6 +75,13 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     return png;
 }
 
+// A real PNG with `chunk` put in after its header.
+QByteArray pngWith(const QByteArray &chunk)
+{
+    const QByteArray png = encoded(testImage());
+    return png.left(33) + chunk + png.mid(33);
+}
+
 // The image as a DIB: BITMAPINFOHEADER (or BITMAPCOREHEADER when core), colour table, rows.
 QByteArray dibOf(const QImage &image, int bpp, bool topDown = false, bool core = false, int compression = 0)
 {
@@ -272,6 +279,14 @@ void TestRtfPictures::picture_data()
                "\r\n}"
         << QSizeF(10, 20);
     QTest::newRow("natural size") << R"({\pict\pngblip )" + png.toHex() + '}' << QSizeF(3, 2);
+    // Text and colour-profile chunks take no part in drawing and are not handed to the PNG library.
+    QTest::newRow("png with text and a profile")
+        << R"({\pict\pngblip )" +
+               pngWith(pngChunk("tEXt", QByteArray("Comment\0made by hand", 21)) +
+                       pngChunk("iCCP", QByteArray(300, 'x')))
+                   .toHex() +
+               '}'
+        << QSizeF(3, 2);
     QTest::newRow("bin") << R"({\pict\pngblip\bin)" + QByteArray::number(png.size()) + ' ' + png + '}' << QSizeF(3, 2);
     QTest::newRow("jpeg inside shppict") << R"({\*\shppict{\pict\jpegblip )" + encoded(testImage(), "JPEG").toHex() +
                                                 R"(}}{\nonshppict{\pict\wmetafile8 0102}})"
@@ -362,6 +377,12 @@ void TestRtfPictures::placeholder_data()
                                << QStringLiteral("PNG");
     QTest::newRow("truncated png, its size in words")
         << R"({\pict\pngblip\picw3\pich2 )" + png.left(40).toHex() + '}' << QSizeF(3, 2) << QStringLiteral("PNG 3×2");
+    // A chunk that claims more bytes than the file holds: the library would take what it claims before failing.
+    QByteArray claiming(8, '\0');
+    qToBigEndian(quint32(0x7fff0000), claiming.data());
+    claiming.replace(4, 4, "tEXt");
+    QTest::newRow("chunk claiming 2 GB") << R"({\pict\pngblip\picw3\pich2 )" + pngWith(claiming + "abc").toHex() + '}'
+                                         << QSizeF(3, 2) << QStringLiteral("PNG 3×2");
     QTest::newRow("claims 100000 x 100000") << R"({\pict\pngblip )" + pngClaiming(100000, 100000).toHex() + '}'
                                             << QSizeF(10000, 10000) << QStringLiteral("PNG 100000×100000");
     QTest::newRow("run-length encoded dib")

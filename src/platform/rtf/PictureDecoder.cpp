@@ -1,6 +1,7 @@
 #include "platform/rtf/PictureDecoder.h"
 
 #include "platform/rtf/DibDecoder.h"
+#include "platform/rtf/PngChunks.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfParser.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace richtext {
 
@@ -64,10 +66,22 @@ public:
         switch (s.type) {
         case PictureType::Png:
         case PictureType::Jpeg:
-            m_buffer.setData(s.data);
+            // Only the format the control word declares: bytes that are not that format show as a placeholder,
+            // never as whatever another image reader makes of them.
+            limitPictureMemory();
+            if (s.type == PictureType::Png) {
+                const std::optional<QByteArray> png = pngToDecode(s.data);
+                if (!png)
+                    break; // damaged: the placeholder shows, the bytes are kept
+                m_buffer.setData(*png);
+            } else {
+                m_buffer.setData(s.data);
+            }
             m_buffer.open(QIODevice::ReadOnly);
-            m_reader.setDevice(&m_buffer);
+            m_reader.setAutoDetectImageFormat(false);
+            m_reader.setDecideFormatFromContent(false);
             m_reader.setFormat(s.type == PictureType::Png ? "png" : "jpeg");
+            m_reader.setDevice(&m_buffer);
             m_size = m_reader.size();
             break;
         case PictureType::Dib:
@@ -224,10 +238,17 @@ QUrl PictureDecoder::placeholder(QSizeF shown, const QString &label, qint64 &cos
 
 } // namespace detail
 
+void limitPictureMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(int((MaxPicturePixels * 4 + (1 << 20) - 1) >> 20)); });
+}
+
 std::optional<QTextImageFormat> addPicture(QTextDocument *doc, const QByteArray &file)
 {
     if (!doc || file.isEmpty())
         return std::nullopt;
+    limitPictureMemory();
     PictureSource source;
     if (file.startsWith("\x89PNG\r\n\x1a\n")) {
         source.type = PictureType::Png;

@@ -21,6 +21,11 @@ namespace richtext {
 // read document; past them it shows as a grey box, and is still saved whole.
 std::optional<QTextImageFormat> addPicture(QTextDocument *doc, const QByteArray &file);
 
+// Caps what the image readers of the process may allocate for one picture at what the largest picture we decode
+// needs (MaxPicturePixels of four bytes), whatever a picture's header claims. Every reader of picture bytes calls
+// it first; calling it again does nothing.
+void limitPictureMemory();
+
 } // namespace richtext
 
 namespace richtext::detail {

@@ -1,12 +1,15 @@
 #include "platform/rtf/RtfWriter.h"
 
+#include "platform/rtf/PictureDecoder.h"
 #include "platform/rtf/RtfFormats.h"
+#include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfParser.h"
 #include "platform/rtf/TextCodec.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -480,7 +483,16 @@ private:
                 source.data = file;
                 return source;
             }
-            image.loadFromData(file);
+            // Any other file is read only when its header gives a size we decode.
+            limitPictureMemory();
+            QBuffer input;
+            input.setData(file);
+            input.open(QIODevice::ReadOnly);
+            QImageReader reader(&input);
+            const QSize size = reader.size();
+            if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
+                return std::nullopt;
+            image = reader.read();
         }
         PictureSource source;
         QBuffer buffer(&source.data);

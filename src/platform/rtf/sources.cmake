@@ -7,6 +7,8 @@ set(EXAMDESK_RICHTEXT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PictureDecoder.h
     ${CMAKE_CURRENT_LIST_DIR}/PictureGroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PictureGroup.h
+    ${CMAKE_CURRENT_LIST_DIR}/PngChunks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PngChunks.h
     ${CMAKE_CURRENT_LIST_DIR}/RtfFormats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RtfFormats.h
     ${CMAKE_CURRENT_LIST_DIR}/RtfKeywords.h
