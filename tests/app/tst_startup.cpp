@@ -1,8 +1,10 @@
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "common/FileModes.h"
 #include "common/TestMain.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace app;
@@ -75,6 +77,53 @@ private slots:
         for (const QString &name : first)
             QVERIFY2(logged.first().contains(name), qPrintable(logged.first()));
         QVERIFY(!logged.first().contains(QStringLiteral("secret-key-7")));
+    }
+
+    // Only our two options and the toolkit's single-dash ones; anything else is an error with the usage.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("says");
+        using A = CommandLine::Action;
+        QTest::newRow("nothing") << QStringList() << int(A::Run) << QString();
+        QTest::newRow("toolkit options") << QStringList({"-platform", "offscreen", "-reverse"}) << int(A::Run)
+                                         << QString();
+        QTest::newRow("--version") << QStringList({"--version"}) << int(A::Version) << "examdesk) " EXAMDESK_VERSION;
+        QTest::newRow("-h after a toolkit option")
+            << QStringList({"-style", "Fusion", "-h"}) << int(A::Help) << "用法：examdesk";
+        QTest::newRow("unknown") << QStringList({"--bank=/tmp/x"}) << int(A::Error) << "未知的选项“--bank=/tmp/x”";
+        QTest::newRow("a file") << QStringList({"paper.odt"}) << int(A::Error) << "多余的参数“paper.odt”";
+        QTest::newRow("value missing") << QStringList({"-platform"}) << int(A::Error) << "缺少取值";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, says);
+        const CommandLine command = ParseCommandLine(arguments);
+        QCOMPARE(int(command.action), action);
+        QVERIFY2(command.text.contains(says), qPrintable(command.text));
+        if (command.action == CommandLine::Action::Error)
+            QVERIFY(command.text.contains(QStringLiteral("用法：")));
+    }
+
+    // The program answers on a terminal without any display, and opens no bank for it.
+    void versionWithoutADisplay()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(EXAMDESK_PROGRAM), {QStringLiteral("--version")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral(EXAMDESK_VERSION)));
+        program.start(QStringLiteral(EXAMDESK_PROGRAM), {QStringLiteral("--no-such-option")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("用法：")));
     }
 };
 
