@@ -10,6 +10,7 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"
+#include "practice/win/SmartReviewRun.h"
 #include "practice/win/TFrmBj.h"
 #include "practice/win/TFrmJx.h"
 #include "practice/win/TFrmRuleLxxt.h"
@@ -62,18 +63,10 @@ void InstallWindowHooks(bank::TDM1 &dm)
         around([&window] { shell::Dialogs::exec(*window); });
         return true;
     };
-    hooks.smartReview = [&dm](QWidget *owner, const QString &title, const ui::WindowOpeners::Around &around) {
-        std::unique_ptr<practice::TFrmLxxt> window;
-        {
-            shell::WaitCursor wait;
-            window = std::make_unique<practice::TFrmLxxt>(dm, owner ? owner->parentWidget() : nullptr);
-            window->setAnswerSource(bank::AnswerHistory::Source::Review);
-            if (!window->LoadQuestionSet())
-                return false;
-        }
-        window->view()->epLabel2->setText(title);
-        around([&window] { shell::Dialogs::exec(*window); });
-        return true;
+    hooks.smartReview = [&dm](QWidget *owner, const QString &outlineId, const QString &title,
+                              const ui::WindowOpeners::Around &around) {
+        return practice::RunSmartReview(dm, owner ? owner->parentWidget() : nullptr, {QString(), outlineId}, title,
+                                        around);
     };
     hooks.exportPaper = [&dm](QWidget *owner, const QString &paperTable, const QString &paperTitle, int subject) {
         exam::ExportPaper(dm.ADOCn1, owner, paperTable, paperTitle, subject);

@@ -60,8 +60,7 @@ int KeyMin(const QString &questionCountText, qint64 pointCount)
     const qint64 questions = questionCountText.trimmed().toLongLong(&ok);
     if (!ok)
         return 1;
-    const qint64 perPoint = pointCount > 0 ? questions / pointCount : 0;
-    return int(std::clamp<qint64>(perPoint, 1, std::numeric_limits<int>::max()));
+    return int(std::min<qint64>(study::KeyPointMinimum(questions, pointCount), std::numeric_limits<int>::max()));
 }
 
 qint64 PointCount(bank::TDM1 &dm, const QString &groupId)

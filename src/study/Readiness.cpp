@@ -106,6 +106,24 @@ ReadinessBand BandOf(double recall)
     return percent < 60 ? ReadinessBand::Red : percent < 80 ? ReadinessBand::Amber : ReadinessBand::Green;
 }
 
+qint64 KeyPointMinimum(qint64 groupQuestions, qint64 points)
+{
+    return std::max<qint64>(1, points > 0 ? groupQuestions / points : 0);
+}
+
+quint32 BandColour(double recall)
+{
+    switch (BandOf(recall)) {
+    case ReadinessBand::Red:
+        return 0xc0392b;
+    case ReadinessBand::Amber:
+        return 0xc27c0e;
+    case ReadinessBand::Green:
+        break;
+    }
+    return 0x1e8449;
+}
+
 std::unordered_set<std::string> KeyPointIds(bank::Database &db)
 {
     // The points' groups, ids and question counts are read from the index that holds them all (tab_rule_key), not
@@ -134,7 +152,7 @@ std::unordered_set<std::string> KeyPointIds(bank::Database &db)
             std::string group = KeyOf(stmt.utf8(0));
             const auto count = pointsInGroup.find(group);
             if (count != pointsInGroup.end())
-                threshold[group] = std::max<qint64>(1, stmt.int64(1) / count->second);
+                threshold[group] = KeyPointMinimum(stmt.int64(1), count->second);
         }
     }
     std::unordered_set<std::string> keys;

@@ -46,6 +46,8 @@ enum class ReadinessBand
 };
 int ReadinessPercent(double recall);
 ReadinessBand BandOf(double recall);
+// The colour a readiness is written in, 0xRRGGBB: red, amber or green by its band.
+quint32 BandColour(double recall);
 
 // The points to review this week: the `count` with the lowest readiness, key points first (a point is key when it
 // has at least its group's questions per point, as the knowledge browser marks them).
@@ -57,6 +59,10 @@ struct FocusPoint
     bool key = false;
     int questions = 0;
 };
+// The smallest question count that makes a point a key point of its group: the group's questions per point, at
+// least 1.
+qint64 KeyPointMinimum(qint64 groupQuestions, qint64 points);
+
 // The key points' ids (KeyOf): a point with at least its group's questions per point.
 std::unordered_set<std::string> KeyPointIds(bank::Database &db);
 

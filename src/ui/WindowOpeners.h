@@ -28,9 +28,10 @@ struct WindowOpeners
     // has no question.
     using Around = std::function<void(const std::function<void()> &run)>;
     std::function<bool(QWidget *owner, const QString &pointName, const Around &around)> pointPractice;
-    // A smart review run over the questions PracticeSql selects, in the chapter practice window with `title` over
-    // it; the run is handed to `around` as for a point. Returns false when the selection is empty.
-    std::function<bool(QWidget *owner, const QString &title, const Around &around)> smartReview;
+    // The smart review of an outline entry's questions (practice::RunSmartReview) with `title` as its hint; the
+    // run is handed to `around` as for a point. Returns false when there was nothing to review.
+    std::function<bool(QWidget *owner, const QString &outlineId, const QString &title, const Around &around)>
+        smartReview;
     // Question entry under a chapter; returns the number of questions saved.
     std::function<int(QWidget *owner, const QString &chapterCode, const QString &chapterName)> questionEntry;
     // The explanation window on a field of the caller's dataset (the exam's paper: jx of Cn1Query_exam).

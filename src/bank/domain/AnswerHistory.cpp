@@ -83,11 +83,4 @@ QList<Entry> ofQuestion(Database &db, const QString &questionId, int limit)
     return readAll(stmt);
 }
 
-QList<Entry> ofPaper(Database &db, const QString &paperTable)
-{
-    Statement &stmt = db.cached(QStringLiteral("SELECT %1 FROM tab_hist WHERE paper=? ORDER BY rowid").arg(kColumns));
-    stmt.bind(1, paperTable);
-    return readAll(stmt);
-}
-
 } // namespace bank::AnswerHistory

@@ -60,8 +60,5 @@ void append(Database &db, const QString &questionId, const QString &answer, bool
 // The question's answers, the newest first, at most `limit` (all when limit <= 0).
 QList<Entry> ofQuestion(Database &db, const QString &questionId, int limit = 0);
 
-// The answers given in one paper, in the order they were given.
-QList<Entry> ofPaper(Database &db, const QString &paperTable);
-
 } // namespace AnswerHistory
 } // namespace bank

@@ -6,9 +6,7 @@
 #include "bank/engine/Dataset.h"
 #include "knowledge/win/TfrmLawDetail.h"
 #include "platform/shell/Dialogs.h"
-#include "platform/shell/WaitCursor.h"
 #include "practice/PracticeSelection.h"
-#include "practice/ReviewQueue.h"
 #include "study/Readiness.h"
 #include "ui/DbRichView.h"
 #include "ui/Style.h"
@@ -33,19 +31,6 @@ namespace {
 
 const QString kOutlineTitle = QStringLiteral("考 点 目 录");
 constexpr int kReadinessColumn = 5;
-
-QColor bandColour(double recall)
-{
-    switch (study::BandOf(recall)) {
-    case study::ReadinessBand::Red:
-        return QColor(0xc0, 0x39, 0x2b);
-    case study::ReadinessBand::Amber:
-        return QColor(0xc2, 0x7c, 0x0e);
-    case study::ReadinessBand::Green:
-        break;
-    }
-    return QColor(0x1e, 0x84, 0x49);
-}
 
 } // namespace
 
@@ -180,7 +165,7 @@ void TfrmLawsFaGui::ShowRows()
             row.readiness ? QString::number(study::ReadinessPercent(*row.readiness)) + QStringLiteral("%") : QString());
         ready->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (row.readiness) {
-            ready->setForeground(bandColour(*row.readiness));
+            ready->setForeground(QColor(QRgb(study::BandColour(*row.readiness))));
             QFont bold = m_grid->font();
             bold.setBold(true);
             ready->setFont(bold);
@@ -323,28 +308,18 @@ void TfrmLawsFaGui::m_btnQuestionClick()
     const QString pointName = PointTitleText(shown.text(QStringLiteral("sn")));
     bank::pv().PracticeSql = practice::PointPracticeSql(pointId);
     bool loaded = false;
-    const auto refresh = [this] {
-        // The run moved the counters: the list and the note show them anew on the same point.
-        bank::Dataset &points = m_dm.m_queryDetail;
-        const int row = m_detail->m_LBmenu->currentRow();
-        refreshReadiness();
-        points.requery();
-        m_detail->FillPointList();
-        m_detail->m_LBmenu->setCurrentRow(row);
-        m_detail->m_lBmenuClick();
-    };
     // The browser steps aside once the run is loaded, and is back when it ends, also after an error.
     try {
         if (ui::openers().pointPractice)
             loaded = ui::openers().pointPractice(this, pointName,
                                                  [this](const std::function<void()> &run) { stepAsideWhile(run); });
     } catch (...) {
-        refresh();
+        refreshAfterRun();
         throw;
     }
     if (!loaded)
         ui::ShowDlg(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, 0, QStringLiteral("NO"));
-    refresh();
+    refreshAfterRun();
 }
 
 void TfrmLawsFaGui::refreshReadiness()
@@ -360,46 +335,41 @@ void TfrmLawsFaGui::refreshReadiness()
         m_detail->setReadiness(m_readiness.get());
 }
 
+void TfrmLawsFaGui::refreshAfterRun()
+{
+    if (m_detail) {
+        // The run moved the counters: the list and the note show them anew on the same point.
+        bank::Dataset &points = m_dm.m_queryDetail;
+        const int row = m_detail->m_LBmenu->currentRow();
+        refreshReadiness();
+        points.requery();
+        m_detail->FillPointList();
+        m_detail->m_LBmenu->setCurrentRow(row);
+        m_detail->m_lBmenuClick();
+        return;
+    }
+    const int row = m_grid->currentRow();
+    LoadOutline();
+    if (row >= 0 && row < m_grid->rowCount())
+        m_grid->selectRow(row);
+}
+
 void TfrmLawsFaGui::m_btnReviewClick()
 {
     const int row = m_grid->currentRow();
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_rows.size() || !ui::openers().smartReview)
         return;
     const OutlineRow entry = m_rows[row];
-    std::vector<practice::ReviewPick> picks;
-    {
-        shell::WaitCursor wait;
-        picks = practice::SmartReviewPicks(m_dm.ADOCn1, bank::Clock::today(), {QString(), entry.id.trimmed()});
-    }
-    if (picks.empty() || !ui::openers().smartReview) {
-        ui::ShowDlg(QStringLiteral("提示"), practice::smartReviewEmptyText(), 1, 0, QStringLiteral("NO"));
-        return;
-    }
-    bank::pv().PracticeSql = practice::SmartReviewSql(picks);
-    const auto refresh = [this] {
-        if (m_detail) {
-            bank::Dataset &points = m_dm.m_queryDetail;
-            const int current = m_detail->m_LBmenu->currentRow();
-            refreshReadiness();
-            points.requery();
-            m_detail->FillPointList();
-            m_detail->m_LBmenu->setCurrentRow(current);
-            m_detail->m_lBmenuClick();
-        } else {
-            const int current = m_grid->currentRow();
-            LoadOutline();
-            if (current >= 0 && current < m_grid->rowCount())
-                m_grid->selectRow(current);
-        }
-    };
+    bool ran = false;
     try {
-        ui::openers().smartReview(this, QStringLiteral("智能复习：") + entry.name.trimmed(),
-                                  [this](const std::function<void()> &run) { stepAsideWhile(run); });
+        ran = ui::openers().smartReview(this, entry.id.trimmed(), QStringLiteral("智能复习：") + entry.name.trimmed(),
+                                        [this](const std::function<void()> &run) { stepAsideWhile(run); });
     } catch (...) {
-        refresh();
+        refreshAfterRun();
         throw;
     }
-    refresh();
+    if (ran)
+        refreshAfterRun();
 }
 
 void TfrmLawsFaGui::m_btnBackClick()

@@ -71,6 +71,8 @@ private:
     QString currentId() const;
     void ShowRows();
     void refreshReadiness();
+    // After a practice or review run: the points and note of the group shown, or the outline, read anew.
+    void refreshAfterRun();
 
     bank::TDM1 &m_dm;
     std::unique_ptr<study::Readiness> m_readiness;

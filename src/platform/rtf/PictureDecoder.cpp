@@ -244,6 +244,19 @@ void limitPictureMemory()
     std::call_once(once, [] { QImageReader::setAllocationLimit(int((MaxPicturePixels * 4 + (1 << 20) - 1) >> 20)); });
 }
 
+QImage readPictureFile(const QByteArray &file)
+{
+    limitPictureMemory();
+    QBuffer input;
+    input.setData(file);
+    input.open(QIODevice::ReadOnly);
+    QImageReader reader(&input);
+    const QSize size = reader.size();
+    if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
+        return QImage();
+    return reader.read();
+}
+
 std::optional<QTextImageFormat> addPicture(QTextDocument *doc, const QByteArray &file)
 {
     if (!doc || file.isEmpty())
@@ -258,14 +271,7 @@ std::optional<QTextImageFormat> addPicture(QTextDocument *doc, const QByteArray 
         source.data = file;
     } else {
         // Other formats are decoded here, so the picture limit applies before anything is decoded.
-        QBuffer input;
-        input.setData(file);
-        input.open(QIODevice::ReadOnly);
-        QImageReader reader(&input);
-        const QSize size = reader.size();
-        if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
-            return std::nullopt;
-        const QImage image = reader.read();
+        const QImage image = readPictureFile(file);
         if (image.isNull())
             return std::nullopt;
         // A BMP file is kept as the bitmap it holds when that is exactly what it shows (its rows follow its colour

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QImage;
 class QTextDocument;
 
 namespace richtext {
@@ -25,6 +26,10 @@ std::optional<QTextImageFormat> addPicture(QTextDocument *doc, const QByteArray 
 // needs (MaxPicturePixels of four bytes), whatever a picture's header claims. Every reader of picture bytes calls
 // it first; calling it again does nothing.
 void limitPictureMemory();
+
+// The picture in a file of any format Qt reads, decoded only when its header gives a size of at most
+// MaxPicturePixels; a null image otherwise.
+QImage readPictureFile(const QByteArray &file);
 
 } // namespace richtext
 

@@ -2,14 +2,12 @@
 
 #include "platform/rtf/PictureDecoder.h"
 #include "platform/rtf/RtfFormats.h"
-#include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfParser.h"
 #include "platform/rtf/TextCodec.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -483,16 +481,7 @@ private:
                 source.data = file;
                 return source;
             }
-            // Any other file is read only when its header gives a size we decode.
-            limitPictureMemory();
-            QBuffer input;
-            input.setData(file);
-            input.open(QIODevice::ReadOnly);
-            QImageReader reader(&input);
-            const QSize size = reader.size();
-            if (size.isEmpty() || qint64(size.width()) * size.height() > MaxPicturePixels)
-                return std::nullopt;
-            image = reader.read();
+            image = readPictureFile(file); // only when its header gives a size we decode
         }
         PictureSource source;
         QBuffer buffer(&source.data);

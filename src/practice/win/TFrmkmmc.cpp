@@ -2,15 +2,13 @@
 
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
-#include "bank/engine/Clock.h"
 #include "bank/engine/Dataset.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
 #include "practice/ChapterTotals.h"
-#include "practice/ReviewQueue.h"
+#include "practice/win/SmartReviewRun.h"
 #include "practice/win/TFrmLxxt.h"
 #include "ui/DatasetModel.h"
-#include "ui/QuestionView.h"
 #include "ui/Style.h"
 #include "ui/TFrmDlg.h"
 #include "ui/WindowOpeners.h"
@@ -254,27 +252,9 @@ void TFrmkmmc::smartReviewClick()
     const QString code = currentCode();
     LastChapterCode = code;
     // A subject reviews all its chapters.
-    std::vector<ReviewPick> picks;
-    {
-        shell::WaitCursor wait;
-        picks = SmartReviewPicks(m_dm.ADOCn1, bank::Clock::today(), {code, QString()});
-    }
-    if (picks.empty()) {
-        ui::ShowDlg(QStringLiteral("提示"), smartReviewEmptyText(), 1, 0, QStringLiteral("NO"));
-        return;
-    }
-    bank::pv().PracticeSql = SmartReviewSql(picks);
-    std::unique_ptr<TFrmLxxt> window;
-    {
-        shell::WaitCursor wait;
-        window = std::make_unique<TFrmLxxt>(m_dm, parentWidget());
-        window->setAnswerSource(bank::AnswerHistory::Source::Review);
-        if (!window->LoadQuestionSet())
-            return;
-    }
-    window->view()->epLabel2->setText(QStringLiteral("智能复习：") +
-                                      m_dm.Cn1Table_kmmc.text(QStringLiteral("C2")).trimmed());
-    stepAsideWhile([&window] { shell::Dialogs::exec(*window); });
+    RunSmartReview(m_dm, parentWidget(), {code, QString()},
+                   QStringLiteral("智能复习：") + kmmc.text(QStringLiteral("C2")).trimmed(),
+                   [this](const std::function<void()> &run) { stepAsideWhile(run); });
 }
 
 void TFrmkmmc::epEfButton5Click()

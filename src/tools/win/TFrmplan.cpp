@@ -178,17 +178,7 @@ void TFrmplan::showFocusPoints()
                                              .arg(study::ReadinessPercent(p.readiness), 3)
                                              .arg(p.key ? QStringLiteral("【重点】") : QString(), p.title));
         item->setToolTip(p.title);
-        switch (study::BandOf(p.readiness)) {
-        case study::ReadinessBand::Red:
-            item->setForeground(QColor(0xc0, 0x39, 0x2b));
-            break;
-        case study::ReadinessBand::Amber:
-            item->setForeground(QColor(0xc2, 0x7c, 0x0e));
-            break;
-        case study::ReadinessBand::Green:
-            item->setForeground(QColor(0x1e, 0x84, 0x49));
-            break;
-        }
+        item->setForeground(QColor(QRgb(study::BandColour(p.readiness))));
         m_focusList->addItem(item);
     }
     if (m_focus.empty())
