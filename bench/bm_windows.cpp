@@ -3,6 +3,7 @@
 #include "BenchBank.h"
 #include "app/Program.h"
 #include "app/TFrmStart.h"
+#include "bank/files/DataFolder.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
 #include "bank/engine/Database.h"
@@ -43,7 +44,7 @@ struct Session
         const QString built = QStringLiteral(EXAMDESK_APPDIR "/");
         for (const char *name : {"pic", "htm", "sound"})
             QFile::link(built + QLatin1String(name), folder.appPath() + QLatin1String(name));
-        program = app::StartProgram(folder.appPath());
+        program = app::StartProgram(bank::Folders::portable(folder.appPath()));
         if (!program)
             qFatal("the program did not start on the benchmark bank");
         program->start->show();

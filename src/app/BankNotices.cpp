@@ -42,7 +42,7 @@ void ShowBankNotices(bank::TDM1 &dm, QObject *context)
         {
             // Each copy tried is read whole; writes have stopped already, and the box follows.
             const shell::WaitCursor wait;
-            backup = bank::newestGoodBackup(bank::pv().AppPath);
+            backup = bank::newestGoodBackup(bank::pv().DataPath);
         }
         ui::ShowDlg(QStringLiteral("错误"), DamagedBankText(backup), 1, 2);
     });
@@ -52,7 +52,7 @@ void ShowBankNotices(bank::TDM1 &dm, QObject *context)
 
 bank::BackgroundBackup *StartDailyBackup(bank::TDM1 &dm, QObject *owner, int delayMs)
 {
-    bank::BackgroundBackup *runner = bank::scheduleDailyBackup(owner, bank::pv().AppPath, delayMs);
+    bank::BackgroundBackup *runner = bank::scheduleDailyBackup(owner, bank::pv().DataPath, delayMs);
     QObject::connect(runner, &bank::BackgroundBackup::finished, &dm, [&dm](const bank::BackupResult &r) {
         if (r.bankDamaged)
             dm.ReportDamage(

@@ -8,8 +8,10 @@
 #include "app/Startup.h"
 #include "app/StartupProbe.h"
 #include "app/TFrmStart.h"
+#include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
 #include "bank/files/BankSettings.h"
+#include "bank/files/DataFolder.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/SingleInstance.h"
 #include "ui/ErrorText.h"
@@ -18,6 +20,7 @@
 #include "ui/TFrmProgress.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <QTimer>
@@ -33,9 +36,11 @@ Program::~Program()
     ui::setFrmProgress(nullptr);
 }
 
-std::unique_ptr<Program> StartProgram(const QString &appPath)
+std::unique_ptr<Program> StartProgram(const bank::Folders &folders)
 {
-    MakeFilesPrivate(appPath);
+    const QString &appPath = folders.program;
+    bank::pv().AppPath = appPath;
+    MakeFilesPrivate(folders.data);
     ui::setPictureFolder(appPath + QStringLiteral("pic"));
     // The menu surface stands where a plug-in player used to; the start-up check is that its file loads.
     MenuFile menu;
@@ -49,7 +54,7 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
     }
 
     auto program = std::make_unique<Program>();
-    program->dm = std::make_unique<bank::TDM1>(appPath);
+    program->dm = std::make_unique<bank::TDM1>(folders.data);
     if (!program->dm->DbConnected) {
         // The cause in plain words under the message; the engine's or the file system's words in the log.
         const bank::TDM1::ConnectFailure cause = program->dm->ConnectCause;
@@ -59,7 +64,7 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
         program->dm.reset();
         shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
                                 QStringLiteral("无法连接数据库！\n") +
-                                    ui::connectFailureText(cause, bank::bankPath(appPath)) + backup);
+                                    ui::connectFailureText(cause, bank::bankPath(folders.data)) + backup);
         return nullptr;
     }
     InstallWindowHooks(*program->dm);
@@ -76,10 +81,41 @@ std::unique_ptr<Program> StartProgram(const QString &appPath)
     return program;
 }
 
-int RunProgram(const QString &appPath)
+namespace {
+
+// The candidate's data on a first start in the user's folder. False when it cannot be made; the message is shown.
+bool prepareData(const bank::Folders &folders)
+{
+    qInfo("Start-up: program folder %s, data in %s", qUtf8Printable(folders.program),
+          qUtf8Printable(folders.perUser() ? folders.data : QStringLiteral("the program folder")));
+    const bank::UserDataResult made = bank::prepareUserData(folders);
+    switch (made.status) {
+    case bank::UserDataResult::Status::Ready:
+        return true;
+    case bank::UserDataResult::Status::Made:
+        qInfo("Start-up: the candidate's bank was made in %s from the program's", qUtf8Printable(folders.data));
+        return true;
+    case bank::UserDataResult::Status::Failed:
+        break;
+    }
+    qWarning("Start-up: the candidate's data cannot be made in %s: %s", qUtf8Printable(folders.data),
+             qUtf8Printable(made.reason));
+    shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
+                            QStringLiteral("无法在以下文件夹建立您的学习数据，答题记录将无处保存：\n") +
+                                QDir::toNativeSeparators(folders.data) +
+                                QStringLiteral("\n请检查该文件夹的权限和磁盘空间后再启动。"));
+    return false;
+}
+
+} // namespace
+
+int RunProgram(const QString &executableFolder)
 {
     ui::installErrorReporter();
-    const QString bankFile = bank::bankPath(appPath);
+    const bank::Folders folders = bank::foldersFor(executableFolder);
+    if (!prepareData(folders))
+        return 1;
+    const QString bankFile = bank::bankPath(folders.data);
     shell::SingleInstance instance(shell::SingleInstance::nameFor(applicationId(), bankFile),
                                    QFileInfo(bankFile).absolutePath() + QStringLiteral("/examdesk.instance.lock"));
     switch (instance.claim()) {
@@ -94,7 +130,7 @@ int RunProgram(const QString &appPath)
         return 1;
     }
 
-    const std::unique_ptr<Program> program = StartProgram(appPath);
+    const std::unique_ptr<Program> program = StartProgram(folders);
     if (!program)
         return 1;
     TFrmStart *start = program->start.get();

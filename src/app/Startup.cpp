@@ -158,7 +158,7 @@ QString BackupHint(const bank::TDM1 &dm)
     if (cause != Cause::Damaged && cause != Cause::WrongKey && cause != Cause::EmptyFile &&
         cause != Cause::MissingFile && cause != Cause::FolderInPlace)
         return QString();
-    const QString backup = bank::newestGoodBackup(pv().AppPath);
+    const QString backup = bank::newestGoodBackup(pv().DataPath);
     return backup.isEmpty() ? QString() : QString(QStringLiteral("\n最近的备份：") + QFileInfo(backup).fileName());
 }
 

@@ -30,5 +30,5 @@ int main(int argc, char **argv)
     application.setApplicationDisplayName(app::productName());
     shell::Log::install();
     shell::Application::setUpChinese(application);
-    return app::RunProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    return app::RunProgram(QCoreApplication::applicationDirPath());
 }

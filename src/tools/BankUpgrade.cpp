@@ -216,7 +216,7 @@ UpgradeNotice ApplyUpgrade(bank::TDM1 &dm, const QString &path)
 
         dm.RequireSoundBank();
         const bank::BackupResult backup =
-            bank::takeBackup(db.path(), bank::bankKey(bank::pv().AppPath), bank::BackupKind::Upgrade);
+            bank::takeBackup(db.path(), bank::bankKey(bank::pv().DataPath), bank::BackupKind::Upgrade);
         if (backup.bankDamaged)
             dm.ReportDamage(QStringLiteral("the copy before an upgrade found the bank damaged: ") + backup.reason);
         if (backup.status != bank::BackupResult::Status::Taken) {

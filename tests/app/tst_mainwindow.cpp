@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/Startup.h"
 #include "app/TFrmStart.h"
+#include "bank/files/DataFolder.h"
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
@@ -99,7 +100,7 @@ private slots:
         QFETCH(QSize, size);
         Folder folder;
         shell::Desktop::setScreen(screen, 96, panel);
-        auto program = StartProgram(folder.bank.appPath());
+        auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         QVERIFY(program);
         QCOMPARE(pv().ScreenMode, mode);
         QCOMPARE(program->start->size(), size);
@@ -133,14 +134,14 @@ private slots:
         if (damage == QLatin1String("dpi"))
             shell::Desktop::setScreen(QSize(1024, 768), 120);
         shell::Dialogs::queueButton(QMessageBox::Ok);
-        QVERIFY(!StartProgram(folder.bank.appPath()));
+        QVERIFY(!StartProgram(bank::Folders::portable(folder.bank.appPath())));
         QCOMPARE(shell::Dialogs::log(), QStringList{message});
     }
 
     void showingLoadsAnswerTimesAndFillsTheScreen()
     {
         Folder folder;
-        auto program = StartProgram(folder.bank.appPath());
+        auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         program->start->show();
         QCOMPARE(pv().SubjectNo, 1);
         QCOMPARE(pv().AnswerTypeCodes, (QList<int>{61, 65, 66}));
@@ -196,7 +197,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, effect);
         Folder folder;
-        auto program = StartProgram(folder.bank.appPath());
+        auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         TFrmStart &start = *program->start;
         pv().KmmcSubjectNo = -1;
         pv().SubjectNo = -1;
@@ -229,7 +230,7 @@ private slots:
     void aboutOpensTheAboutWindow()
     {
         Folder folder;
-        auto program = StartProgram(folder.bank.appPath());
+        auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         QSignalSpy handled(program->start.get(), &TFrmStart::commandHandled);
         shell::Dialogs::queueClick(QStringLiteral("epEfTrBtn1")); // the about window's close button
         program->start->ShockwaveFlash1FSCommand(QStringLiteral("about"));
@@ -240,7 +241,7 @@ private slots:
     void settingsButtonsOpenTheSettingsWindow()
     {
         Folder folder;
-        auto program = StartProgram(folder.bank.appPath());
+        auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         QVERIFY(ui::openers().settings);
         QWidget owner;
         pv().ConfigLayout = 0;
@@ -258,7 +259,7 @@ private slots:
     void menuEntriesRaiseTheirCommands()
     {
         Folder folder;
-        auto program = StartProgram(folder.bank.appPath());
+        auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         program->start->show();
         QSignalSpy handled(program->start.get(), &TFrmStart::commandHandled);
         const MenuFile menu = loadMenuFile(folder.bank.appPath() + QStringLiteral("pic/main.menu"));
@@ -325,7 +326,7 @@ private slots:
         }
         // Closing the window (Alt+F4, the window manager) goes the same way as the command.
         for (const bool byCommand : {true, false}) {
-            auto program = StartProgram(folder.bank.appPath());
+            auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
             program->start->show();
             shell::Dialogs::clearLog();
             if (reply)
@@ -437,7 +438,7 @@ private slots:
         for (const bool byCommand : {true, false}) {
             Folder folder;
             folder.bank.openDirect()->execScript(sql);
-            auto program = StartProgram(folder.bank.appPath());
+            auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
             program->start->show();
             shell::Dialogs::clearLog();
             shell::Dialogs::queueResult(3);
@@ -461,7 +462,7 @@ private slots:
         shell::Log::install(logDir.path());
         Folder folder;
         folder.bank.openDirect()->execScript(sql);
-        auto program = StartProgram(folder.bank.appPath());
+        auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         program->start->show();
         for (const char *command : {"lx", "rz", "music"}) {
             if (opensWindow(QLatin1String(command)))
@@ -480,7 +481,7 @@ private slots:
     void theStatusLineFollowsTheDayWhenTheMenuIsBack()
     {
         Folder folder;
-        auto program = StartProgram(folder.bank.appPath());
+        auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         program->start->show();
         QApplication::setActiveWindow(program->start.get());
         auto *status = program->start->findChild<QLabel *>(QStringLiteral("menuStatus"));

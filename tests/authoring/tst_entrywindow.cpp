@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "app/TFrmStart.h"
 #include "authoring/win/TFrmInPut.h"
+#include "bank/files/DataFolder.h"
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Database.h"
@@ -274,7 +275,7 @@ private slots:
         QFile::copy(QStringLiteral(EXAMDESK_SOURCE_DIR "/data/main.menu"),
                     bank.appPath() + QStringLiteral("pic/main.menu"));
         shell::Desktop::setScreen(QSize(1024, 768));
-        auto program = app::StartProgram(bank.appPath());
+        auto program = app::StartProgram(bank::Folders::portable(bank.appPath()));
         QVERIFY(program);
         ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
         bank::Dataset &kmmc = program->dm->Cn1Table_kmmc;

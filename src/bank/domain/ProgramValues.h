@@ -19,7 +19,8 @@ struct SqlText
 // the data module's datasets and the bank itself.
 struct ProgramValues
 {
-    QString AppPath;            // the program's folder, ending in a separator
+    QString AppPath;            // the program folder (pictures, melodies, pages), ending in a separator
+    QString DataPath;           // the folder whose data/ holds the candidate's bank and backups, ending in a separator
     QString ScreenMode;         // "800" for the compact layouts, "1024" otherwise
     int SubjectNo = 0;          // selects the type table "tab_tx" + number; 0 reads as 1
     QList<int> AnswerTicks;     // per question type: the practice timer's interval in ms (minutes x 600)

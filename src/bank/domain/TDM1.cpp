@@ -32,12 +32,12 @@ PointLists PointLists::fromPoints(const QStringList &pointIds)
     return lists;
 }
 
-TDM1::TDM1(const QString &appPath, QObject *parent) : QObject(parent)
+TDM1::TDM1(const QString &dataPath, QObject *parent) : QObject(parent)
 {
-    QString path = appPath.isEmpty() ? QCoreApplication::applicationDirPath() : appPath;
+    QString path = dataPath.isEmpty() ? QCoreApplication::applicationDirPath() : dataPath;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    pv().AppPath = path;
+    pv().DataPath = path;
 
     Cn1Table_kmmc.setTable(QStringLiteral("tab_kmmc"), QStringLiteral("bh"));
     Cn1Table_tx.setTable(QStringLiteral("tab_tx1"));
@@ -69,12 +69,12 @@ void TDM1::DataModuleCreate()
     ForeignJournal.clear();
     BankDamaged = false;
     m_quickCheck.reset();
-    const QString path = bankPath(pv().AppPath);
+    const QString path = bankPath(pv().DataPath);
     try {
         ADOCn1.close();
-        const QByteArray key = bankKey(pv().AppPath);
+        const QByteArray key = bankKey(pv().DataPath);
         if (key.isEmpty())
-            throw FileError(FileError::Kind::Missing, pv().AppPath + QLatin1String(kSettingsFile),
+            throw FileError(FileError::Kind::Missing, pv().DataPath + QLatin1String(kSettingsFile),
                             QStringLiteral("no bank key setting"));
         ADOCn1.open(path, key);
         DbConnected = true;
@@ -154,7 +154,7 @@ void TDM1::StartQuickCheck()
 {
     if (!DbConnected || m_quickCheck)
         return;
-    m_quickCheck = std::make_unique<QuickCheck>(ADOCn1.path(), bankKey(pv().AppPath));
+    m_quickCheck = std::make_unique<QuickCheck>(ADOCn1.path(), bankKey(pv().DataPath));
     connect(m_quickCheck.get(), &QuickCheck::finished, this, [this](bool sound, const QString &detail) {
         if (!sound) {
             ReportDamage(QStringLiteral("the quick check found the bank damaged: ") + detail);

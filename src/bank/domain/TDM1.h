@@ -36,8 +36,8 @@ class TDM1 : public QObject
     Q_DISABLE_COPY_MOVE(TDM1)
 
 public:
-    // appPath: the program folder, ending in a separator; empty means the folder of the running program.
-    explicit TDM1(const QString &appPath = QString(), QObject *parent = nullptr);
+    // dataPath: the folder whose data/ holds the bank and its key setting; empty means the running program's folder.
+    explicit TDM1(const QString &dataPath = QString(), QObject *parent = nullptr);
     ~TDM1() override;
 
     // Why the bank could not be opened, for the start-up message and the log.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 
 namespace tools {
 
@@ -305,8 +306,13 @@ void Tfrmchart::epFocusButton1Click()
 
 void Tfrmchart::epFocusButton3Click()
 {
-    QString path = shell::Dialogs::saveFileName(this, QStringLiteral("存为..."), pv().AppPath,
-                                                QStringLiteral("Bitmaps图片 (*.bmp)"));
+    // A portable copy saves beside the program, as everything else of the candidate's; an installed one in the
+    // candidate's documents.
+    const QString folder = pv().DataPath == pv().AppPath
+                               ? pv().AppPath
+                               : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path =
+        shell::Dialogs::saveFileName(this, QStringLiteral("存为..."), folder, QStringLiteral("Bitmaps图片 (*.bmp)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -68,7 +68,7 @@ private slots:
         TestBank bank;
         TDM1 dm(bank.appPath());
         QVERIFY(dm.DbConnected);
-        QCOMPARE(pv().AppPath, bank.appPath());
+        QCOMPARE(pv().DataPath, bank.appPath());
         // The bank tool finds the same setting beside the bank file.
         QCOMPARE(readBankKey(settingsFileBeside(bank.bankPath())), TestBank::key());
         QCOMPARE(readBankKey(bank.appPath() + QStringLiteral("missing.ini")), QByteArray());

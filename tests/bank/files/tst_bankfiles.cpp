@@ -4,6 +4,7 @@
 
 #include "app/BankNotices.h"
 #include "app/Program.h"
+#include "bank/files/DataFolder.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
 #include "bank/files/BackgroundBackup.h"
@@ -641,7 +642,7 @@ private slots:
             QSKIP("this machine cannot make a file read-only for this user");
         shell::Dialogs::clearLog();
         shell::Dialogs::queueButton(QMessageBox::Ok);
-        QVERIFY(!app::StartProgram(bank.appPath()));
+        QVERIFY(!app::StartProgram(bank::Folders::portable(bank.appPath())));
         QCOMPARE(shell::Dialogs::log(), QStringList{QStringLiteral("错误|无法连接数据库！\n") +
                                                     ui::connectFailureText(bank::TDM1::ConnectFailure::ReadOnly)});
         shell::Dialogs::clearLog();
