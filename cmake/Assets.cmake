@@ -16,6 +16,19 @@ if(TARGET examdesk-art)
         COMMENT "Drawing the program's pictures into ${EXAMDESK_APPDIR}/pic"
         VERBATIM)
     add_custom_target(examdesk_pictures ALL DEPENDS ${EXAMDESK_PIC_STAMP})
+
+    # The program's icon for the desktop's icon theme, installed with the package.
+    set(EXAMDESK_ICONS_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
+    set(EXAMDESK_ICONS_STAMP ${CMAKE_BINARY_DIR}/examdesk-icons.stamp)
+    add_custom_command(
+        OUTPUT ${EXAMDESK_ICONS_STAMP}
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:examdesk-art> --icons
+                ${EXAMDESK_ICONS_DIR}
+        COMMAND ${CMAKE_COMMAND} -E touch ${EXAMDESK_ICONS_STAMP}
+        DEPENDS examdesk-art
+        COMMENT "Drawing the program's icon into ${EXAMDESK_ICONS_DIR}"
+        VERBATIM)
+    add_custom_target(examdesk_icons ALL DEPENDS ${EXAMDESK_ICONS_STAMP})
 endif()
 
 # htm/: the help and product pages, copied as they are. The folder is replaced as a whole so a page removed

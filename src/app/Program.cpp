@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <QTimer>
 
@@ -42,6 +43,7 @@ std::unique_ptr<Program> StartProgram(const bank::Folders &folders)
     bank::pv().AppPath = appPath;
     MakeFilesPrivate(folders.data);
     ui::setPictureFolder(appPath + QStringLiteral("pic"));
+    QApplication::setWindowIcon(QIcon(appPath + QStringLiteral("pic/examdesk.png")));
     // The menu surface stands where a plug-in player used to; the start-up check is that its file loads.
     MenuFile menu;
     try {

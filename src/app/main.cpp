@@ -28,6 +28,8 @@ int main(int argc, char **argv)
     shell::Application application(argc, argv);
     application.setApplicationName(app::applicationId());
     application.setApplicationDisplayName(app::productName());
+    // The desktop entry the launcher started, so the window is grouped under its icon.
+    application.setDesktopFileName(app::applicationId());
     shell::Log::install();
     shell::Application::setUpChinese(application);
     return app::RunProgram(QCoreApplication::applicationDirPath());

@@ -69,6 +69,8 @@ const Picture table[] = {
     {"icon_help.png", menuIconSize, MENU_ICON(Help)},
     {"icon_about.png", menuIconSize, MENU_ICON(About)},
     {"icon_quit.png", menuIconSize, MENU_ICON(Quit)},
+
+    {"examdesk.png", {256, 256}, paintAppIcon}, // the windows' icon
 };
 
 #undef NUMBER
@@ -115,6 +117,18 @@ QStringList writeAll(const QString &dir)
             isBmp(picture) ? image.convertToFormat(QImage::Format_RGB888).save(path, "BMP") : image.save(path, "PNG");
         if (!saved)
             errors << QStringLiteral("cannot write %1").arg(path);
+    }
+    return errors;
+}
+
+QStringList writeThemeIcons(const QString &dir)
+{
+    QStringList errors;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(dir).arg(side);
+        const Picture icon{"examdesk.png", QSize(side, side), paintAppIcon};
+        if (!QDir().mkpath(folder) || !render(icon).save(folder + QStringLiteral("/examdesk.png"), "PNG"))
+            errors << QStringLiteral("cannot write %1/examdesk.png").arg(folder);
     }
     return errors;
 }

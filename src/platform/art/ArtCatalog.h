@@ -29,4 +29,8 @@ QImage render(const Picture &picture);
 // Draws every picture into dir, creating it when needed. Returns one message per failure, empty when all saved.
 QStringList writeAll(const QString &dir);
 
+// The program's icon in the sizes a desktop's icon theme looks for, as dir/NxN/apps/examdesk.png (the layout of
+// the hicolor theme). Returns one message per failure, empty when all saved.
+QStringList writeThemeIcons(const QString &dir);
+
 } // namespace art

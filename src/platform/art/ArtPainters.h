@@ -44,6 +44,9 @@ void paintPlanBack(QPainter &p, QSize size);
 void paintToolBack(QPainter &p, QSize size, const QString &title);
 void paintCheckBox(QPainter &p, QSize size, bool checked);
 
+// AppIcon.cpp: the program's icon, square.
+void paintAppIcon(QPainter &p, QSize size);
+
 // MenuArt.cpp: the full-screen main menu's background and title.
 void paintMenuBack(QPainter &p, QSize size);
 void paintMenuTitle(QPainter &p, QSize size);
