@@ -37,7 +37,10 @@ QString UsageText()
                           "选项：\n"
                           "  -h, --help       显示本说明后退出\n"
                           "  -v, --version    显示版本后退出\n"
-                          "  -platform 名称   图形界面所用的平台，例如 offscreen（图形库的其他选项同样可用）\n")
+                          "  -platform 名称   图形界面所用的平台，例如 offscreen（图形库的其他选项同样可用）\n"
+                          "\n"
+                          "学习数据（题库、答题记录、备份）：程序文件夹中的 data/ 可写时保存在那里；\n"
+                          "否则（例如用软件包安装时）保存在 ~/.local/share/examdesk/。\n")
         .arg(productName());
 }
 

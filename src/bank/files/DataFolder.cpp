@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace bank {
@@ -67,14 +69,18 @@ bool copyPrivately(const QString &from, const QString &to, QString *reason)
         return false;
     }
     target.close();
-    // rename() would replace a file another copy put there meanwhile; link() refuses to.
-    if (!QFile::link(partial, to) && !QFileInfo::exists(to)) {
-        *reason = to + QStringLiteral(": cannot be created");
+    // A hard link puts the copy in place only if no other start put one there meanwhile (rename() would replace
+    // it); a file system without hard links gets the rename after the same check.
+    const QByteArray partialName = QFile::encodeName(partial);
+    if (::link(partialName.constData(), QFile::encodeName(to).constData()) == 0 || errno == EEXIST) {
         QFile::remove(partial);
-        return false;
+        return true;
     }
+    if (!QFileInfo::exists(to) && QFile::rename(partial, to))
+        return true;
+    *reason = to + QStringLiteral(": cannot be created");
     QFile::remove(partial);
-    return true;
+    return QFileInfo::exists(to);
 }
 
 } // namespace

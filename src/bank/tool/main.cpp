@@ -4,6 +4,7 @@
 #include "bank/engine/Database.h"
 #include "bank/files/Backup.h"
 #include "bank/files/BankSettings.h"
+#include "bank/files/DataFolder.h"
 #include "bank/files/Restore.h"
 #include "bank/tool/BankBuilder.h"
 #include "bank/tool/BankSource.h"
@@ -28,14 +29,16 @@ int usage()
                        "  examdesk-bank build SOURCE_DIR OUT [--force | --if-missing] [--settings FILE]\n"
                        "  examdesk-bank upgrade SOURCE_DIR OUT --id SJBS [--base BANK_SOURCE_DIR] [--force]\n"
                        "  examdesk-bank synth [--questions N] OUT [--force] [--settings FILE]\n"
-                       "  examdesk-bank check BANK [--settings FILE] [--plain]\n"
+                       "  examdesk-bank check [BANK] [--settings FILE] [--plain]\n"
                        "  examdesk-bank restore BACKUP [BANK] [--settings FILE]\n"
                        "The key is the `password` of the settings file, by default bank.ini beside the bank.\n"
                        "upgrade --base checks the upgrade against the source of the bank it is made for and orders\n"
                        "its new chapters and outline rows after the bank's.\n"
                        "restore copies BACKUP (default bank: the one it was taken of) into place after setting the\n"
                        "bank and its journal files aside under a dated name; it refuses while a program has the bank\n"
-                       "open and when the backup does not open with the key or fails the integrity check."));
+                       "open and when the backup does not open with the key or fails the integrity check.\n"
+                       "The default BANK is the program's: in the data/ folder of a portable copy, else in\n"
+                       "~/.local/share/examdesk/data/."));
     return 2;
 }
 
@@ -67,13 +70,20 @@ void keepBankBeingReplaced(const QString &bankFile, const QByteArray &key)
     say(QStringLiteral("set the bank it replaces aside as %1").arg(bank::setBankAside(bankFile)));
 }
 
+// The candidate's bank, found as the program finds it from this tool's folder.
+QString defaultBank()
+{
+    return bank::bankPath(bank::foldersFor(QCoreApplication::applicationDirPath()).data);
+}
+
 int restore(const QString &backupFile, QString bankFile, const QString &settings)
 {
     if (bankFile.isEmpty())
         bankFile = bank::bankOfBackup(backupFile);
     if (bankFile.isEmpty()) {
-        say(QStringLiteral("%1 is not named as a backup; name the bank to restore to").arg(backupFile));
-        return 2;
+        bankFile = defaultBank();
+        say(QStringLiteral("%1 is not named as a backup; restoring to the program's bank %2")
+                .arg(backupFile, bankFile));
     }
     const bank::RestoreResult r = bank::restoreBackup(backupFile, bankFile, keyFor(bankFile, settings));
     if (r.status != bank::RestoreResult::Status::Restored) {
@@ -147,7 +157,9 @@ int main(int argc, char **argv)
             bank::writeSynthBank(args.at(0), keyFor(args.at(0), settings), options, force);
             return 0;
         }
-        if (command == QLatin1String("check") && args.size() == 1) {
+        if (command == QLatin1String("check") && args.size() <= 1) {
+            if (args.isEmpty())
+                args << defaultBank();
             // Read-only: a check writes no file of the bank, and reads no journal that was not written for it.
             bank::Database db;
             db.open(args.at(0), plain ? QByteArray() : keyFor(args.at(0), settings),
