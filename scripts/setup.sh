@@ -3,14 +3,15 @@
 
 # libqt6opengl6-dev is named although nothing here uses OpenGL: Qt Charts' CMake package needs its config file,
 # and Debian's qt6-charts-dev does not pull it in. libquazip1-qt6-dev rewrites the styles of the documents the
-# program writes (platform/documents).
+# program writes (platform/documents). desktop-file-utils checks the launcher entry of the install tree.
 PACKAGES=(build-essential cmake pkg-config ccache qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
           libsqlcipher-dev libssl-dev libfluidsynth-dev libasound2-dev timgm6mb-soundfont fonts-arphic-uming fonts-wqy-zenhei
-          libbenchmark-dev libyaml-cpp-dev libquazip1-qt6-dev xvfb xauth)
+          libbenchmark-dev libyaml-cpp-dev libquazip1-qt6-dev xvfb xauth desktop-file-utils)
 
+# install_missing [MORE_PACKAGES...]
 install_missing() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "${PACKAGES[@]}" "$@"; do
         status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
         [ "$status" = "install ok installed" ] || missing+=("$p")
     done
