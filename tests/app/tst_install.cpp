@@ -65,8 +65,7 @@ Run startProgram(const QString &program, const QString &home)
     for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("EXAMDESK_REPORT_READY"),
-               QString::number(QDateTime::currentMSecsSinceEpoch() * 1000000));
+    env.insert(QStringLiteral("EXAMDESK_REPORT_READY"), QString::number(QDateTime::currentMSecsSinceEpoch() * 1000000));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, {});
@@ -120,9 +119,8 @@ private slots:
         env.insert(QStringLiteral("DESTDIR"), m_root);
         install.setProcessEnvironment(env);
         install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral(EXAMDESK_CMAKE),
-                      {QStringLiteral("--install"), QStringLiteral(EXAMDESK_BINARY_DIR), QStringLiteral("--prefix"),
-                       QStringLiteral("/usr")});
+        install.start(QStringLiteral(EXAMDESK_CMAKE), {QStringLiteral("--install"), QStringLiteral(EXAMDESK_BINARY_DIR),
+                                                       QStringLiteral("--prefix"), QStringLiteral("/usr")});
         QVERIFY(install.waitForFinished(120000));
         QVERIFY2(install.exitCode() == 0, install.readAll().constData());
     }
@@ -157,6 +155,19 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("the candidate's bank was made")), 1);
 
+        // The bank tool checks the same bank when none is named.
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        tool.setProcessEnvironment(env);
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(m_root + QStringLiteral("/usr/bin/examdesk-bank"), {QStringLiteral("check")});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(tool.readAll());
+        QVERIFY2(tool.exitCode() == 0 && said.contains(bank::bankPath(data) + QStringLiteral(": ok")),
+                 qPrintable(said));
+
         QCOMPARE(treeOf(m_root), installed);
     }
 
@@ -165,7 +176,8 @@ private slots:
         // The installed program folder with the program in it, writable: a copy on a stick.
         const QString portable = m_dir.filePath(QStringLiteral("portable"));
         QProcess copy;
-        copy.start(QStringLiteral("cp"), {QStringLiteral("-r"), m_root + QStringLiteral("/usr/share/examdesk"), portable});
+        copy.start(QStringLiteral("cp"),
+                   {QStringLiteral("-r"), m_root + QStringLiteral("/usr/share/examdesk"), portable});
         QVERIFY(copy.waitForFinished() && copy.exitCode() == 0);
         QVERIFY(QFile::copy(m_root + QStringLiteral("/usr/bin/examdesk"), portable + QStringLiteral("/examdesk")));
         setWritable(portable, true);
@@ -194,8 +206,8 @@ private slots:
         QVERIFY2(validate.exitCode() == 0 && said.isEmpty(), said.constData());
         // The icon it names is installed in the sizes the icon theme looks for.
         for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
-            QVERIFY(QFileInfo::exists(
-                m_root + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/examdesk.png").arg(side)));
+            QVERIFY(QFileInfo::exists(m_root +
+                                      QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/examdesk.png").arg(side)));
     }
 };
 
