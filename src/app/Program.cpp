@@ -103,7 +103,7 @@ bool prepareData(const bank::Folders &folders)
     qWarning("Start-up: the candidate's data cannot be made in %s: %s", qUtf8Printable(folders.data),
              qUtf8Printable(made.reason));
     shell::Dialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("错误"),
-                            QStringLiteral("无法在以下文件夹建立您的学习数据，答题记录将无处保存：\n") +
+                            QStringLiteral("无法建立保存学习数据的文件夹：\n") +
                                 QDir::toNativeSeparators(folders.data) +
                                 QStringLiteral("\n请检查该文件夹的权限和磁盘空间后再启动。"));
     return false;
