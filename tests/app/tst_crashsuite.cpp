@@ -22,7 +22,9 @@
 #include "study/Stopwatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -442,6 +444,19 @@ RoundCheck compareWithRun(const Progress &before, const QStringList &lines, cons
 
 } // namespace
 
+// A bank the program refused after a kill, copied with its journal files out of the temporary folder so that it
+// can be looked at; returns where.
+QString keepForDiagnosis(const TestBank &bank, int round)
+{
+    const QString kept = QDir::temp().filePath(
+        QStringLiteral("examdesk-crash-%1-round%2").arg(QCoreApplication::applicationPid()).arg(round));
+    const QDir from(QFileInfo(bank.bankPath()).absolutePath());
+    QDir().mkpath(kept);
+    for (const QFileInfo &file : from.entryInfoList(QDir::Files))
+        QFile::copy(file.absoluteFilePath(), kept + QLatin1Char('/') + file.fileName());
+    return kept;
+}
+
 class TestCrashSuite : public QObject
 {
     Q_OBJECT
@@ -487,7 +502,8 @@ private slots:
             auto dm = std::make_unique<bank::TDM1>(bank.appPath());
             if (!dm->DbConnected) {
                 ++refused;
-                qWarning().noquote() << "round" << round << "the bank was refused:" << dm->ConnectError;
+                qWarning().noquote() << "round" << round << "the bank was refused:" << dm->ConnectError
+                                     << "- its folder is kept as" << keepForDiagnosis(bank, round);
                 break;
             }
             const bool aside = !dm->ForeignJournal.isEmpty();
