@@ -59,15 +59,14 @@ void BM_LoadQuestionSet(benchmark::State &state)
     const QString chapter = bigChapter(dm, &questions);
     // A run's marks from the run before: some hundreds of questions answered.
     dm.ADOCn1.exec(QStringLiteral("UPDATE tab_answ SET e2_1='A' WHERE rowid % 97 = 0"));
-    bank::pv().PracticeSql = practice::ChapterPracticeSql(chapter, practice::PracticeMode::Review);
+    const bank::SqlText review = practice::ChapterPracticeSql(chapter, practice::PracticeMode::Review);
     for (auto _ : state) {
         state.PauseTiming();
         dm.ADOCn1.exec(QStringLiteral("UPDATE tab_answ SET e2_1='A' WHERE rowid % 97 = 0 AND e2_1=''"));
         practice::TFrmLxxt window(dm);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(window.LoadQuestionSet());
+        benchmark::DoNotOptimize(window.LoadQuestionSet(review));
     }
-    bank::pv().PracticeSql = practice::ChapterPracticeSql(chapter, practice::PracticeMode::New);
     state.counters["chapter_questions"] = double(questions);
 }
 BENCHMARK(BM_LoadQuestionSet)->Unit(benchmark::kMillisecond);
@@ -81,9 +80,8 @@ struct OpenRun
     OpenRun()
     {
         qint64 questions = 0;
-        bank::pv().PracticeSql = practice::ChapterPracticeSql(bigChapter(dm, &questions), practice::PracticeMode::New);
         window = std::make_unique<practice::TFrmLxxt>(dm);
-        window->LoadQuestionSet();
+        window->LoadQuestionSet(practice::ChapterPracticeSql(bigChapter(dm, &questions), practice::PracticeMode::New));
         window->show();
     }
     ~OpenRun() { window->close(); }
@@ -130,7 +128,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ui::setPictureFolder(QStringLiteral(EXAMDESK_APPDIR "/pic"));
     ui::AnswerPanel::setStepDelay(0);
-    bank::pv().ScreenMode = QStringLiteral("1024");
+    bank::pv().Screen = bank::ScreenMode::Large;
     bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

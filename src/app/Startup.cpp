@@ -20,10 +20,10 @@ namespace app {
 
 using bank::pv;
 
-QString ScreenModeFor(const QSize &available)
+bank::ScreenMode ScreenModeFor(const QSize &available)
 {
     // The large layouts need room for the largest window, the exam's 1000 x 700, beside the desktop's panels.
-    return available.width() < 1000 || available.height() < 700 ? QStringLiteral("800") : QStringLiteral("1024");
+    return available.width() < 1000 || available.height() < 700 ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
 }
 
 int AnswerTickOf(double minutes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/domain/ProgramValues.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,9 @@ class TDM1;
 
 namespace app {
 
-// "800" selects the compact layouts of the secondary windows: the part of the screen free of panels is too small
-// for the largest window of the large layouts (1000 x 700); "1024" otherwise.
-QString ScreenModeFor(const QSize &available);
+// The compact layouts of the secondary windows when the part of the screen free of panels is too small for the
+// largest window of the large layouts (1000 x 700); the large ones otherwise.
+bank::ScreenMode ScreenModeFor(const QSize &available);
 
 // Fills AnswerTicks and AnswerTypeCodes from the answer times of the type table of SubjectNo (0 read as 1),
 // through the data module's general query. A table without rows leaves both as they were.

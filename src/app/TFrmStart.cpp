@@ -17,7 +17,6 @@
 #include "platform/shell/Modal.h"
 #include "practice/win/TFrmkmmc.h"
 #include "tools/MusicControl.h"
-#include "tools/win/PlayMusic.h"
 #include "tools/win/TFrmConfig.h"
 #include "tools/win/TFrmRz.h"
 #include "tools/win/TFrmplan.h"
@@ -27,7 +26,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -35,19 +33,9 @@ namespace app {
 
 using bank::pv;
 
-namespace {
-QPointer<TFrmStart> g_start;
-}
-
-TFrmStart *FrmStart()
-{
-    return g_start;
-}
-
 TFrmStart::TFrmStart(bank::TDM1 &dm, const MenuFile &menu, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_dm(dm)
 {
-    g_start = this;
     setObjectName(QStringLiteral("FrmStart"));
     setWindowTitle(productName());
     setStyleSheet(QStringLiteral("app--TFrmStart { background: white; }"));
@@ -68,11 +56,6 @@ TFrmStart::~TFrmStart()
         tools::setMusicPlayer(nullptr);
 }
 
-void TFrmStart::PlayMusic(const QString &fileName, bool on)
-{
-    tools::PlayMusic(fileName, on);
-}
-
 void TFrmStart::FormCreate()
 {
     if (shell::Desktop::logicalDpi() != 96) {
@@ -85,8 +68,8 @@ void TFrmStart::FormCreate()
     const QSize screen = shell::Desktop::screenSize();
     m_screenWidth = screen.width();
     m_screenHeight = screen.height();
-    pv().ScreenMode = ScreenModeFor(shell::Desktop::availableGeometry().size());
-    resize(pv().ScreenMode == QLatin1String("800") ? QSize(800, 600) : QSize(1024, 768));
+    pv().Screen = ScreenModeFor(shell::Desktop::availableGeometry().size());
+    resize(pv().Screen == bank::ScreenMode::Compact ? QSize(800, 600) : QSize(1024, 768));
     m_created = true;
 }
 
@@ -155,16 +138,11 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
     using shell::Cursor;
     auto browser = [this](int subject) {
         return [this, subject] {
-            pv().KmmcSubjectNo = subject;
-            shell::openModal<practice::TFrmkmmc>(Cursor::HourglassWhileLoading, m_dm, this);
+            shell::openModal<practice::TFrmkmmc>(Cursor::HourglassWhileLoading, m_dm, subject, this);
         };
     };
-    auto settings = [this](int layout) {
-        return [this, layout] {
-            // The window takes its layout from ConfigLayout: 1 hides the music and shows only the answer times.
-            pv().ConfigLayout = layout;
-            shell::openModal<tools::TFrmConfig>(Cursor::Unchanged, m_dm, this);
-        };
+    auto settings = [this](ui::SettingsLayout layout) {
+        return [this, layout] { shell::openModal<tools::TFrmConfig>(Cursor::Unchanged, m_dm, layout, this); };
     };
     // In the order the table is tested; windows of later stages plug in here.
     const Entry table[] = {
@@ -180,8 +158,8 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString &command, const QString &
         {"rz", [this] { shell::openModal<tools::TFrmRz>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"tj", [this] { shell::openModal<tools::Tfrmchart>(Cursor::HourglassWhileLoading, m_dm, this); }},
         {"sj", [this] { shell::openModal<tools::Tfrmstxz>(Cursor::Unchanged, m_dm, this); }},
-        {"music", settings(0)},
-        {"sztime", settings(1)},
+        {"music", settings(ui::SettingsLayout::Music)},
+        {"sztime", settings(ui::SettingsLayout::AnswerTimes)},
         {"fg", [this] { openPage(QStringLiteral("htm/regdigest.htm")); }},
         {"lxfs", [this] { openPage(QStringLiteral("htm/发行站及专业书店联系方式.htm")); }},
         {"help", [this] { openPage(QStringLiteral("htm/help.htm")); }},

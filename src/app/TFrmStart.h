@@ -34,9 +34,6 @@ public:
     // The menu's command handler: names are compared exactly, case included; unknown names are ignored.
     void ShockwaveFlash1FSCommand(const QString &command, const QString &args = QString());
 
-    // Starts the melody fileName when on, stops the background music otherwise.
-    void PlayMusic(const QString &fileName, bool on);
-
     MenuSurface *ShockwaveFlash1 = nullptr;
     // The background music's player; it lives as long as the main window, through the whole run.
     std::unique_ptr<music::Player> MidiMediaPlayer;
@@ -73,7 +70,5 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
 };
-
-TFrmStart *FrmStart();
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
 #include "platform/shell/WaitCursor.h"
+#include "practice/PracticeSelection.h"
 #include "practice/win/SmartReviewRun.h"
 #include "practice/win/TFrmBj.h"
 #include "practice/win/TFrmJx.h"
@@ -27,9 +28,9 @@ namespace app {
 void InstallWindowHooks(bank::TDM1 &dm)
 {
     ui::WindowOpeners &hooks = ui::openers();
-    // Every window's "设置" button opens the settings window, in the layout its caller set.
-    hooks.settings = [&dm](QWidget *owner) {
-        shell::openModal<tools::TFrmConfig>(shell::Cursor::Unchanged, dm, owner);
+    // Every window's "设置" button opens the settings window.
+    hooks.settings = [&dm](QWidget *owner, ui::SettingsLayout layout) {
+        shell::openModal<tools::TFrmConfig>(shell::Cursor::Unchanged, dm, layout, owner);
     };
     hooks.explanation = [&dm](QWidget *owner, bank::Dataset *dataset, const QString &field) {
         practice::TFrmJx window(owner);
@@ -42,7 +43,7 @@ void InstallWindowHooks(bank::TDM1 &dm)
         practice::TFrmBj window(dm, owner);
         window.BindNote(dataset, field);
         shell::Dialogs::exec(window);
-        return bank::pv().NoteHasContent;
+        return window.hasContent();
     };
     hooks.questionPoints = [&dm](QWidget *owner, const QString &questionId) {
         knowledge::TfrmAnswFagui window(dm, owner);
@@ -51,12 +52,13 @@ void InstallWindowHooks(bank::TDM1 &dm)
         shell::Dialogs::exec(window);
         return true;
     };
-    hooks.pointPractice = [&dm](QWidget *owner, const QString &pointName, const ui::WindowOpeners::Around &around) {
+    hooks.pointPractice = [&dm](QWidget *owner, const QString &pointId, const QString &pointName,
+                                const ui::WindowOpeners::Around &around) {
         std::unique_ptr<practice::TFrmRuleLxxt> window;
         {
             shell::WaitCursor wait;
             window = std::make_unique<practice::TFrmRuleLxxt>(dm, owner ? owner->parentWidget() : nullptr);
-            if (!window->LoadQuestionSet())
+            if (!window->LoadQuestionSet(practice::PointPracticeSql(pointId)))
                 return false;
         }
         window->view()->epLabel2->setText(pointName);

@@ -20,7 +20,6 @@ bool LoadQuestionSet(bank::TDM1 &dm, const bank::SqlText &selection)
     if (questions.isEmpty())
         return false;
     questions.first();
-    bank::pv().FirstQuestionId = questions.text(QStringLiteral("a1"));
     return true;
 }
 

@@ -13,8 +13,8 @@ class TDM1;
 namespace practice {
 
 // Starts a practice run: every question of the bank loses the mark of the previous run (e2_1), then the
-// selection is opened into the data module's question set Cn1Query_tm. False when it selects nothing. Sets
-// FirstQuestionId.
+// selection is opened into the data module's question set Cn1Query_tm, on its first row. False when it selects
+// nothing.
 bool LoadQuestionSet(bank::TDM1 &dm, const bank::SqlText &selection);
 
 // One button of the type board: "任意" (code 0) first, then each type of the subject's type table in code order,

@@ -119,15 +119,6 @@ AnswerFlags JudgeAnswer(const Dataset &row, const QString &answer)
     return flags;
 }
 
-int NextBalance(int balance, bool firstAnswer, bool right)
-{
-    if (firstAnswer)
-        return right ? 0 : -3;
-    if (!right)
-        return balance - 1;
-    return balance < 0 ? balance + 1 : balance;
-}
-
 void CountStudyAnswer(bank::TDM1 &dm, const Dataset &row, const AnswerFlags &flags, const QString &answer,
                       const bank::AnswerHistory::Place &place)
 {

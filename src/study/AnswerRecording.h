@@ -40,10 +40,6 @@ struct AnswerFlags
 };
 AnswerFlags JudgeAnswer(const bank::Dataset &row, const QString &answer);
 
-// The wrong-answer balance e4 after an answer: -3 or 0 on a first answer, then one lower per wrong answer and
-// one higher per right answer while it is negative.
-int NextBalance(int balance, bool firstAnswer, bool right);
-
 // Counts an answer into today's log, the chapter tree (a10) and the knowledge points (k3..) of the row, in that
 // order, and appends it to the answer history at `place`. The caller holds the transaction and writes the row
 // itself.

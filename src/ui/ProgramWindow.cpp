@@ -13,7 +13,7 @@ namespace ui {
 
 bool isCompactScreen()
 {
-    return bank::pv().ScreenMode == QLatin1String("800");
+    return bank::pv().Screen == bank::ScreenMode::Compact;
 }
 
 ProgramWindow::ProgramWindow(const QString &objectName, const QString &caption, QSize normalSize, QSize compactSize,

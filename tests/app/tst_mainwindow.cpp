@@ -3,16 +3,18 @@
 #include "app/Program.h"
 #include "app/Startup.h"
 #include "app/TFrmStart.h"
-#include "bank/files/DataFolder.h"
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
 #include "bank/engine/Database.h"
+#include "bank/files/DataFolder.h"
 #include "common/TestBank.h"
 #include "platform/shell/Application.h"
 #include "platform/shell/Desktop.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Log.h"
+#include "practice/win/TFrmkmmc.h"
+#include "tools/win/TFrmConfig.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowOpeners.h"
 
@@ -102,7 +104,7 @@ private slots:
         shell::Desktop::setScreen(screen, 96, panel);
         auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         QVERIFY(program);
-        QCOMPARE(pv().ScreenMode, mode);
+        QCOMPARE(pv().Screen == bank::ScreenMode::Compact, mode == QLatin1String("800"));
         QCOMPARE(program->start->size(), size);
         // The windows stand in the middle of the part the panels leave free.
         ui::ProgramWindow window(QStringLiteral("probe"), QStringLiteral("probe"), QSize(944, 623), QSize(780, 490));
@@ -158,14 +160,13 @@ private slots:
         QTest::addColumn<QString>("effect");
         for (int subject = 1; subject <= 5; ++subject) {
             const QString suffix = subject == 1 ? QString() : QString::number(subject);
-            QTest::addRow("lx%d", subject)
-                << "lx" + suffix << QStringLiteral("practice %1;window Frmkmmc").arg(subject);
+            QTest::addRow("lx%d", subject) << "lx" + suffix << QStringLiteral("window Frmkmmc 0%1").arg(subject);
             QTest::addRow("mnks%d", subject) << "mnks" + suffix << QStringLiteral("exam %1;window FrmDlg").arg(subject);
         }
         QTest::newRow("music") << "music"
-                               << "settings 0;window FrmConfig";
+                               << "window FrmConfig music";
         QTest::newRow("sztime") << "sztime"
-                                << "settings 1;window FrmConfig";
+                                << "window FrmConfig answer times";
         QTest::newRow("zsd") << "zsd"
                              << "window frmLawsFaGui";
         QTest::newRow("ksdg") << "ksdg"
@@ -199,26 +200,25 @@ private slots:
         Folder folder;
         auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         TFrmStart &start = *program->start;
-        pv().KmmcSubjectNo = -1;
         pv().SubjectNo = -1;
-        pv().ConfigLayout = -1;
         QSignalSpy handled(&start, &TFrmStart::commandHandled);
         QString window;
         if (opensWindow(command))
             shell::Dialogs::queue([&](QDialog &opened) {
                 window = opened.objectName();
+                if (const auto *browser = qobject_cast<practice::TFrmkmmc *>(&opened))
+                    window += QLatin1Char(' ') + browser->LastChapterCode;
+                if (const auto *settings = qobject_cast<tools::TFrmConfig *>(&opened))
+                    window += settings->layout() == ui::SettingsLayout::Music ? QStringLiteral(" music")
+                                                                              : QStringLiteral(" answer times");
                 return 0;
             });
         start.ShockwaveFlash1FSCommand(command, QStringLiteral("ignored"));
         QCOMPARE(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
 
         QStringList effects;
-        if (pv().KmmcSubjectNo != -1)
-            effects << QStringLiteral("practice %1").arg(pv().KmmcSubjectNo);
         if (pv().SubjectNo != -1)
             effects << QStringLiteral("exam %1").arg(pv().SubjectNo);
-        if (pv().ConfigLayout != -1)
-            effects << QStringLiteral("settings %1").arg(pv().ConfigLayout);
         for (const QString &page : shell::Desktop::opened())
             effects << QStringLiteral("open ") + page.mid(folder.bank.appPath().size());
         if (!window.isEmpty())
@@ -244,13 +244,14 @@ private slots:
         auto program = StartProgram(bank::Folders::portable(folder.bank.appPath()));
         QVERIFY(ui::openers().settings);
         QWidget owner;
-        pv().ConfigLayout = 0;
         QString opened;
         shell::Dialogs::queue([&](QDialog &window) {
             opened = window.objectName();
-            return window.parent() == &owner ? 0 : -1;
+            const auto *settings = qobject_cast<tools::TFrmConfig *>(&window);
+            return window.parent() == &owner && settings && settings->layout() == ui::SettingsLayout::AnswerTimes ? 0
+                                                                                                                  : -1;
         });
-        ui::openers().settings(&owner);
+        ui::openers().settings(&owner, ui::SettingsLayout::AnswerTimes);
         QCOMPARE(opened, QStringLiteral("FrmConfig"));
         program.reset();
         QVERIFY(!ui::openers().settings);

@@ -50,9 +50,9 @@ struct Run
                                 {richtext::plainToRtf(QStringLiteral("原来的题目"))});
         dm = std::make_unique<bank::TDM1>(bank.appPath());
         app::InstallWindowHooks(*dm);
-        pv().PracticeSql = practice::ChapterPracticeSql(QStringLiteral("010101"), practice::PracticeMode::New);
         window = std::make_unique<practice::TFrmLxxt>(*dm);
-        if (window->LoadQuestionSet())
+        if (window->LoadQuestionSet(
+                practice::ChapterPracticeSql(QStringLiteral("010101"), practice::PracticeMode::New)))
             window->show();
     }
     ~Run() { app::RemoveWindowHooks(); }
@@ -102,7 +102,7 @@ private slots:
     {
         bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
         pv() = bank::ProgramValues();
-        pv().ScreenMode = QStringLiteral("1024");
+        pv().Screen = bank::ScreenMode::Large;
     }
 
     void cleanup()
@@ -244,7 +244,7 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(QSize, size);
-        pv().ScreenMode = mode;
+        pv().Screen = mode == QLatin1String("800") ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
         TestBank bank;
         bank::TDM1 dm(bank.appPath());
         TfrmTedit e(dm, QStringLiteral("Q1"));

@@ -1,11 +1,11 @@
 #include "app/Program.h"
 #include "app/TFrmStart.h"
 #include "authoring/win/TFrmInPut.h"
-#include "bank/files/DataFolder.h"
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Database.h"
 #include "bank/engine/Dataset.h"
+#include "bank/files/DataFolder.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 #include "platform/rtf/RtfReader.h"
@@ -104,7 +104,7 @@ private slots:
     void init()
     {
         pv() = bank::ProgramValues();
-        pv().ScreenMode = QStringLiteral("1024");
+        pv().Screen = bank::ScreenMode::Large;
     }
 
     void cleanup()
@@ -329,7 +329,7 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(QSize, screen);
-        pv().ScreenMode = mode;
+        pv().Screen = mode == QLatin1String("800") ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
         Entry e;
         QVERIFY(e.window->width() <= screen.width() && e.window->height() <= screen.height());
         const QRect inside = e.window->rect();

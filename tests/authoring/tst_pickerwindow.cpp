@@ -93,7 +93,7 @@ private slots:
     void init()
     {
         pv() = bank::ProgramValues();
-        pv().ScreenMode = QStringLiteral("1024");
+        pv().Screen = bank::ScreenMode::Large;
     }
 
     void cleanup()
@@ -249,7 +249,7 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(QSize, screen);
-        pv().ScreenMode = mode;
+        pv().Screen = mode == QLatin1String("800") ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
         TestBank bank;
         auto db = openBank(bank);
         TFrmSelectFG picker(*db, {});

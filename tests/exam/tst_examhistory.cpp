@@ -69,7 +69,7 @@ private slots:
     {
         bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
         pv() = bank::ProgramValues();
-        pv().ScreenMode = QStringLiteral("1024");
+        pv().Screen = bank::ScreenMode::Large;
     }
 
     void cleanup()
@@ -299,7 +299,7 @@ private slots:
 
     void compactHistoryAndSettingsFit()
     {
-        pv().ScreenMode = QStringLiteral("800");
+        pv().Screen = bank::ScreenMode::Compact;
         TestBank bank;
         keepPapers(bank, {70});
         bank::TDM1 dm(bank.appPath());

@@ -1,7 +1,6 @@
 #include "app/Program.h"
 #include "app/TFrmStart.h"
 #include "app/WindowHooks.h"
-#include "bank/files/DataFolder.h"
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/Schema.h"
 #include "bank/domain/StudyText.h"
@@ -9,6 +8,7 @@
 #include "bank/engine/Clock.h"
 #include "bank/engine/Database.h"
 #include "bank/engine/Dataset.h"
+#include "bank/files/DataFolder.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 #include "exam/ExamBank.h"
@@ -62,12 +62,21 @@ struct Exam
     std::unique_ptr<bank::TDM1> dm;
     std::unique_ptr<TFrmExam> window;
     QString table;
+    bool hooks = false; // the other subsystems' windows are installed before the exam window is made
+
+    ~Exam()
+    {
+        if (hooks)
+            app::RemoveWindowHooks();
+    }
 
     // Makes a subject-1 paper as the menu does and shows it for answering; `extra` runs on the paper table before
     // it is opened (rows a draw never gives).
     bool start(const QString &extra = QString())
     {
         dm = std::make_unique<bank::TDM1>(bank.appPath());
+        if (hooks)
+            app::InstallWindowHooks(*dm);
         pv().SubjectNo = 1;
         dm->SelectTypeTable(1);
         const NewPaper paper = NextPaper(*dm, QStringLiteral("安全生产法律法规"));
@@ -128,7 +137,7 @@ private slots:
     {
         bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
         pv() = bank::ProgramValues();
-        pv().ScreenMode = QStringLiteral("1024");
+        pv().Screen = bank::ScreenMode::Large;
         setDrawSeed(11);
     }
 
@@ -417,8 +426,8 @@ private slots:
         Exam exam;
         giveTexts(exam.bank);
         exam.bank.openDirect()->exec(QStringLiteral("UPDATE tab_plan SET LeastMark=0"));
+        exam.hooks = true;
         QVERIFY(exam.start());
-        app::InstallWindowHooks(*exam.dm);
         exam.press(2);
         const QString second = exam.dm->Cn1Query_exam.text(QStringLiteral("A1"));
         QString modeWhileOpen;
@@ -471,6 +480,7 @@ private slots:
         Exam exam;
         giveTexts(exam.bank);
         exam.bank.openDirect()->exec(QStringLiteral("UPDATE tab_plan SET LeastMark=0"));
+        exam.hooks = true;
         QVERIFY(exam.start(QStringLiteral("INSERT INTO %1 (A1,A2,A2_1,A10,A13,F1) VALUES ('Z74','A',2,'010101',74,2);"
                                           "INSERT INTO tab_exer (a1,a15) VALUES ('Z74','名词');")));
         ExamView &v = exam.view();
@@ -481,7 +491,6 @@ private slots:
         // Q1: explanation, points, answer check.
         QVERIFY(v.epEfTrBtn4->isEnabled());
         QVERIFY(v.epEfTrBtn9->isEnabled());
-        app::InstallWindowHooks(*exam.dm);
         QString explained;
         shell::Dialogs::queue([&explained](QDialog &window) {
             explained = window.findChild<ui::DbRichView *>(QStringLiteral("Re"))->toPlainText();
@@ -690,7 +699,7 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(QSize, screen);
-        pv().ScreenMode = mode;
+        pv().Screen = mode == QLatin1String("800") ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
         Exam exam;
         addFullSubject(exam.bank);
         QVERIFY(exam.start());

@@ -66,7 +66,7 @@ private slots:
     void init()
     {
         pv() = bank::ProgramValues();
-        pv().ScreenMode = QStringLiteral("1024");
+        pv().Screen = bank::ScreenMode::Large;
     }
     void cleanup()
     {
@@ -295,7 +295,7 @@ UPDATE tab_rule SET sn='责任制(考核)''s' WHERE ftid IN ('01010100001','0101
     void windowsFitBothScreens()
     {
         QFETCH(QString, mode);
-        pv().ScreenMode = mode;
+        pv().Screen = mode == QLatin1String("800") ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
         const QSize screen = mode == QLatin1String("800") ? QSize(800, 600) : QSize(1024, 768);
         TestBank bank;
         addPoints(bank);

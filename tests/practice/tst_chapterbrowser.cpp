@@ -183,7 +183,7 @@ private slots:
     {
         bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
         pv() = bank::ProgramValues();
-        pv().ScreenMode = QStringLiteral("1024");
+        pv().Screen = bank::ScreenMode::Large;
     }
 
     void cleanup()
@@ -385,7 +385,7 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(QSize, screen);
         QFETCH(QSize, size);
-        pv().ScreenMode = mode;
+        pv().Screen = mode == QLatin1String("800") ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
         shell::Desktop::setScreen(screen);
         Browser b;
         // Counters and a score as wide as they come.

@@ -91,7 +91,7 @@ INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES
         QCOMPARE(bank.scalar(QStringLiteral("SELECT count(*) FROM tab_answ WHERE e2_1<>''")).toInt(), 0);
         QCOMPARE(bank.scalar(QStringLiteral("SELECT group_concat(a1) FROM tab_answ WHERE e2='B'")).toString(),
                  QStringLiteral("Q1,Q4"));
-        QCOMPARE(bank::pv().FirstQuestionId, QStringLiteral("Q4"));
+        QCOMPARE(dm.Cn1Query_tm.text(QStringLiteral("a1")), QStringLiteral("Q4")); // on the first row
         QVERIFY(!LoadQuestionSet(dm, ChapterPracticeSql(QStringLiteral("010102"), PracticeMode::Wrong)));
     }
 

@@ -1,11 +1,11 @@
 #include "app/Program.h"
 #include "app/TFrmStart.h"
-#include "bank/files/DataFolder.h"
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
 #include "bank/engine/Database.h"
 #include "bank/engine/Dataset.h"
+#include "bank/files/DataFolder.h"
 #include "common/TestBank.h"
 #include "common/TestMain.h"
 #include "platform/rtf/RtfWriter.h"
@@ -25,6 +25,7 @@
 #include "ui/QuestionTextPanes.h"
 #include "ui/QuestionView.h"
 #include "ui/TimeGauge.h"
+#include "ui/WindowOpeners.h"
 
 #include <QFile>
 #include <QLCDNumber>
@@ -69,9 +70,8 @@ struct Run
     bool start(const QString &chapter = QStringLiteral("010102"), PracticeMode mode = PracticeMode::New)
     {
         dm = std::make_unique<bank::TDM1>(bank.appPath());
-        pv().PracticeSql = ChapterPracticeSql(chapter, mode);
         window = std::make_unique<TFrmLxxt>(*dm);
-        if (!window->LoadQuestionSet())
+        if (!window->LoadQuestionSet(ChapterPracticeSql(chapter, mode)))
             return false;
         window->show();
         return true;
@@ -110,7 +110,7 @@ private slots:
     {
         bank::Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
         pv() = bank::ProgramValues();
-        pv().ScreenMode = QStringLiteral("1024");
+        pv().Screen = bank::ScreenMode::Large;
     }
 
     void cleanup()
@@ -207,6 +207,8 @@ private slots:
         run.bank.openDirect()->execScript(
             QStringLiteral("INSERT INTO tab_answ (a1,a2,a2_1,a10,a13,f1,xx) VALUES ('T74','A',2,'010102',74,0,9);"
                            "INSERT INTO tab_exer (a1,a15,jx) VALUES ('Q3',NULL,'expl'),('T74',NULL,NULL);"));
+        // The points window is part of this build: its button follows the question.
+        ui::openers().questionPoints = [](QWidget *, const QString &) { return true; };
         QVERIFY(run.start());
         ui::QuestionView &v = run.view();
         QVERIFY(!v.epEfTrBtn6->isEnabled());
@@ -219,6 +221,7 @@ private slots:
         QVERIFY(v.epEfTrBtn6->isEnabled());
         QVERIFY(run.window->epEfTrBtn4->isEnabled()); // Q3 has an explanation
         QVERIFY(run.window->epEfTrBtn9->isEnabled()); // and a knowledge point
+        ui::openers().questionPoints = {};
         QString explained;
         QString record;
         shell::Dialogs::queue([&](QDialog &window) {
@@ -534,7 +537,7 @@ private slots:
 
     void compactLayoutFits()
     {
-        pv().ScreenMode = QStringLiteral("800");
+        pv().Screen = bank::ScreenMode::Compact;
         Run run;
         QVERIFY(run.start());
         QVERIFY(run.window->width() <= 800 && run.window->height() <= 600);

@@ -95,7 +95,7 @@ private slots:
     void init()
     {
         pv() = bank::ProgramValues();
-        pv().ScreenMode = "1024";
+        pv().Screen = bank::ScreenMode::Large;
         music::setSoundCardCount(1);
         setMusicPlayer(&m_player);
         m_player = FakePlayer();
@@ -159,8 +159,9 @@ private slots:
         Folder folder;
         bank::TDM1 dm(folder.bank.appPath());
         QString opened;
-        ui::openers().pointPractice = [&](QWidget *, const QString &name, const ui::WindowOpeners::Around &) {
-            opened = name + QLatin1Char('|') + pv().PracticeSql.params.value(0).toString();
+        ui::openers().pointPractice = [&](QWidget *, const QString &id, const QString &name,
+                                          const ui::WindowOpeners::Around &) {
+            opened = name + QLatin1Char('|') + id;
             return true;
         };
         TFrmplan plan(dm);
@@ -188,7 +189,7 @@ private slots:
         Folder folder;
         pv().AppPath = folder.bank.appPath();
         bank::TDM1 dm(folder.bank.appPath());
-        TFrmConfig config(dm);
+        TFrmConfig config(dm, ui::SettingsLayout::Music);
         QCOMPARE(config.height(), 100);
         QVERIFY(config.RxSwitch1->isChecked());
         QCOMPARE(config.FlatComboBox1->count(), 6);
@@ -222,7 +223,7 @@ private slots:
     {
         Folder folder;
         bank::TDM1 dm(folder.bank.appPath());
-        TFrmConfig config(dm);
+        TFrmConfig config(dm, ui::SettingsLayout::Music);
         music::setSoundCardCount(0);
         shell::Dialogs::queueResult(3);
         config.RxSwitch1->click();
@@ -235,9 +236,8 @@ private slots:
         Folder folder;
         bank::TDM1 dm(folder.bank.appPath());
         pv().AnswerTicks = {1};
-        pv().ConfigLayout = 0;
         {
-            TFrmConfig config(dm);
+            TFrmConfig config(dm, ui::SettingsLayout::Music);
             shell::Dialogs::queueClick("epFocusButton3");
             shell::Dialogs::exec(config);
         }
@@ -250,8 +250,7 @@ private slots:
         Folder folder;
         folder.bank.openDirect()->exec("INSERT INTO tab_tx1 (A1,B1,B2,B3,time) VALUES (71,'判断题',10,1,0.5)");
         bank::TDM1 dm(folder.bank.appPath());
-        pv().ConfigLayout = 1;
-        TFrmConfig config(dm);
+        TFrmConfig config(dm, ui::SettingsLayout::AnswerTimes);
         QCOMPARE(config.height(), 170);
         QVERIFY(config.RxSwitch1->isHidden() && config.FlatComboBox1->isHidden() && config.Label1->isHidden());
         QCOMPARE(config.Label4->y(), 4);
@@ -288,7 +287,7 @@ private slots:
         QFETCH(int, dateWidth);
         Folder folder;
         bank::TDM1 dm(folder.bank.appPath());
-        pv().ScreenMode = mode;
+        pv().Screen = mode == QLatin1String("800") ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
         {
             TFrmRz log(dm);
             QCOMPARE(log.size(), size);
@@ -305,9 +304,12 @@ private slots:
             QCOMPARE(log.epLabel2->text(), QStringLiteral("7"));
             QCOMPARE(log.epLabel3->text(), QStringLiteral("1"));
             QCOMPARE(log.epLabel4->text(), QStringLiteral("85.71"));
-            shell::Dialogs::queueResult(0); // the settings window
+            shell::Dialogs::queue([](QDialog &window) { // the settings window, music shown
+                const auto *settings = qobject_cast<TFrmConfig *>(&window);
+                return settings && settings->layout() == ui::SettingsLayout::Music ? 0 : -1;
+            });
             log.SpeedButton1->click();
-            QCOMPARE(pv().ConfigLayout, 0);
+            QVERIFY(!shell::Dialogs::hasQueued());
 
             // The second page in the grid's place, and back.
             log.show();
@@ -501,7 +503,7 @@ private slots:
         QFETCH(QSize, size);
         Folder folder;
         bank::TDM1 dm(folder.bank.appPath());
-        pv().ScreenMode = mode;
+        pv().Screen = mode == QLatin1String("800") ? bank::ScreenMode::Compact : bank::ScreenMode::Large;
         Tfrmchart chart(dm);
         QCOMPARE(chart.size(), size);
         const QRect inside(QPoint(0, 0), size);

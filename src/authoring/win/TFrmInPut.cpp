@@ -100,6 +100,7 @@ QWidget *TFrmInPut::buildSide(bool compact)
     connect(SpeedButton4, &QPushButton::clicked, this, &TFrmInPut::epBtn_SaveClick);
     connect(SpeedButton3, &QPushButton::clicked, this, &TFrmInPut::epBtn_ClearClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFrmInPut::epBtn_ConfigClick);
+    ui::greyWithoutHook(SpeedButton1, ui::openers().settings);
     connect(SpeedButton2, &QPushButton::clicked, this, &TFrmInPut::epBtn_helpClick);
     connect(SpeedButton7, &QPushButton::clicked, this, &QWidget::close);
     return side;
@@ -193,9 +194,8 @@ void TFrmInPut::epBtn_ClearClick()
 
 void TFrmInPut::epBtn_ConfigClick()
 {
-    bank::pv().ConfigLayout = 0;
     if (ui::openers().settings)
-        ui::openers().settings(this);
+        ui::openers().settings(this, ui::SettingsLayout::Music);
 }
 
 void TFrmInPut::epBtn_helpClick()

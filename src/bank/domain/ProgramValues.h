@@ -15,26 +15,26 @@ struct SqlText
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// The windows' two layouts: compact (800 x 600) for a screen whose free part is under 1000 x 700, large otherwise.
+enum class ScreenMode
+{
+    Large,
+    Compact
+};
+
 // The program-wide values: one instance each, living for the whole run. Windows share data only through these,
 // the data module's datasets and the bank itself.
 struct ProgramValues
 {
-    QString AppPath;            // the program folder (pictures, melodies, pages), ending in a separator
-    QString DataPath;           // the folder whose data/ holds the candidate's bank and backups, ending in a separator
-    QString ScreenMode;         // "800" for the compact layouts, "1024" otherwise
-    int SubjectNo = 0;          // selects the type table "tab_tx" + number; 0 reads as 1
-    QList<int> AnswerTicks;     // per question type: the practice timer's interval in ms (minutes x 600)
-    QList<int> AnswerTypeCodes; // the type code of each AnswerTicks entry
-    int KmmcSubjectNo = 0;      // the subject whose chapter practice was asked for (1..5)
-    int ConfigLayout = 0;       // which page the settings window opens on
+    QString AppPath;  // the program folder (pictures, melodies, pages), ending in a separator
+    QString DataPath; // the folder whose data/ holds the candidate's bank and backups, ending in a separator
+    ScreenMode Screen = ScreenMode::Large; // set once at start from the screen's free part
+    int SubjectNo = 0;                     // selects the type table "tab_tx" + number; 0 reads as 1
+    QList<int> AnswerTicks;                // per question type: the practice timer's interval in ms (minutes x 600)
+    QList<int> AnswerTypeCodes;            // the type code of each AnswerTicks entry
     bool MusicOn = false;
     QString MusicFile;       // full path of the chosen melody; empty until one is chosen
     QString ChapterHintText; // C1_1 of the chapter table's current row
-    SqlText PracticeSql;     // the question selection the practice window loads
-    QString FirstQuestionId; // a1 of the first question of the practice set
-    bool NoteHasContent = false;
-    int AttachedPointCount = 0; // knowledge points attached in the picker
-    int PickerCaller = 0;       // 1 question entry, 2 question editing
 
     // The subject whose type table is in use, with 0 read as 1.
     int subject() const { return SubjectNo == 0 ? 1 : SubjectNo; }

@@ -104,6 +104,7 @@ TFrmCheck::TFrmCheck(bank::TDM1 &dm, QWidget *parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmCheck::epEfTrBtn1Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &TFrmCheck::SpeedButton4Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFrmCheck::SpeedButton1Click);
+    ui::greyWithoutHook(SpeedButton1, ui::openers().settings);
     connect(SpeedButton3, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -173,9 +174,8 @@ void TFrmCheck::epEfTrBtn1Click()
 
 void TFrmCheck::SpeedButton1Click()
 {
-    bank::pv().ConfigLayout = 0;
     if (ui::openers().settings)
-        ui::openers().settings(this);
+        ui::openers().settings(this, ui::SettingsLayout::Music);
 }
 
 void TFrmCheck::SpeedButton4Click()

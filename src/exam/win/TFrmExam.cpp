@@ -76,6 +76,9 @@ TFrmExam::TFrmExam(bank::TDM1 &dm, QWidget *parent)
     connect(v.epEfTrBtn11, &QPushButton::clicked, this, &TFrmExam::epEfTrBtn11Click);
     connect(v.epEfTrBtn12, &QPushButton::clicked, this, &TFrmExam::epEfTrBtn12Click);
     connect(v.epEfTrBtn13, &QPushButton::clicked, this, &TFrmExam::epEfTrBtn13Click);
+    ui::greyWithoutHook(v.epEfTrBtn5, ui::openers().note);
+    ui::greyWithoutHook(v.epEfTrBtn8, ui::openers().settings);
+    ui::greyWithoutHook(v.epEfTrBtn10, ui::openers().exportPaper);
     KZTimeCounter1.setInterval(1000);
     connect(&KZTimeCounter1, &QTimer::timeout, this, &TFrmExam::KZTimeCounter1Timer);
     // The text views may take the focus after a click; the window still takes the pad's keys through them.
@@ -226,7 +229,7 @@ void TFrmExam::fcBG_thChange(int index, int previous)
     v.epEfTrBtn12->setText(kVoid);
     v.epEfTrBtn12->setEnabled(m_mode == ExamMode::Old);
     if (m_mode == ExamMode::Old) {
-        v.epEfTrBtn9->setEnabled(!rows.text(QStringLiteral("K3")).trimmed().isEmpty());
+        v.epEfTrBtn9->setEnabled(ui::openers().questionPoints && !rows.text(QStringLiteral("K3")).trimmed().isEmpty());
         const study::StatusLines status = study::StatusOf(rows, false);
         v.Label1->setText(status.stateLine);
         if (status.voided)
@@ -242,7 +245,7 @@ void TFrmExam::PrepareAnswerControls()
     v.Label7->setText(m_headings.TypeHeading(type));
     if (m_mode == ExamMode::Old) {
         v.epEfTrBtn6->setEnabled(!bank::isNoAnswerType(type));
-        v.epEfTrBtn4->setEnabled(!rows.isNull(QStringLiteral("jx")));
+        v.epEfTrBtn4->setEnabled(ui::openers().explanation && !rows.isNull(QStringLiteral("jx")));
     }
     v.epEfTrBtn5->setText(rows.text(QStringLiteral("A14")).trimmed().isEmpty() ? QStringLiteral("笔记")
                                                                                : QStringLiteral("有内容"));
@@ -333,9 +336,8 @@ void TFrmExam::epEfTrBtn5Click()
 
 void TFrmExam::epEfTrBtn8Click()
 {
-    bank::pv().ConfigLayout = 0;
     if (ui::openers().settings)
-        ui::openers().settings(this);
+        ui::openers().settings(this, ui::SettingsLayout::Music);
 }
 
 void TFrmExam::epEfTrBtn9Click()

@@ -6,7 +6,6 @@
 #include "bank/engine/Dataset.h"
 #include "knowledge/win/TfrmLawDetail.h"
 #include "platform/shell/Dialogs.h"
-#include "practice/PracticeSelection.h"
 #include "study/Readiness.h"
 #include "ui/DbRichView.h"
 #include "ui/Style.h"
@@ -99,6 +98,7 @@ TfrmLawsFaGui::TfrmLawsFaGui(bank::TDM1 &dm, QWidget *parent)
             SortByReadiness(!m_byReadiness);
     });
     connect(m_btnExit, &QPushButton::clicked, this, &QWidget::close);
+    ui::greyWithoutHook(m_btnReview, ui::openers().smartReview);
 
     InitGrid();
     LoadOutline();
@@ -219,7 +219,7 @@ void TfrmLawsFaGui::SwitchView(View view)
     m_btnFind->setVisible(outline);
     m_btnSelect->setVisible(outline);
     m_btnMost->setEnabled(!outline);
-    m_btnQuestion->setEnabled(!outline);
+    m_btnQuestion->setEnabled(!outline && ui::openers().pointPractice);
     m_btnBack->setVisible(!outline);
     m_grid->setVisible(outline);
     if (outline) {
@@ -306,12 +306,11 @@ void TfrmLawsFaGui::m_btnQuestionClick()
     shown.setRecNo(m_detail->m_LBmenu->currentRow() + 1);
     const QString pointId = shown.text(QStringLiteral("ftid"));
     const QString pointName = PointTitleText(shown.text(QStringLiteral("sn")));
-    bank::pv().PracticeSql = practice::PointPracticeSql(pointId);
     bool loaded = false;
     // The browser steps aside once the run is loaded, and is back when it ends, also after an error.
     try {
         if (ui::openers().pointPractice)
-            loaded = ui::openers().pointPractice(this, pointName,
+            loaded = ui::openers().pointPractice(this, pointId, pointName,
                                                  [this](const std::function<void()> &run) { stepAsideWhile(run); });
     } catch (...) {
         refreshAfterRun();

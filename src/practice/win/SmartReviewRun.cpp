@@ -27,13 +27,12 @@ bool RunSmartReview(bank::TDM1 &dm, QWidget *parent, const ReviewScope &scope, c
         ui::ShowDlg(QStringLiteral("提示"), smartReviewEmptyText(), 1, 0, QStringLiteral("NO"));
         return false;
     }
-    bank::pv().PracticeSql = SmartReviewSql(picks);
     std::unique_ptr<TFrmLxxt> window;
     {
         shell::WaitCursor wait;
         window = std::make_unique<TFrmLxxt>(dm, parent);
         window->setAnswerSource(bank::AnswerHistory::Source::Review);
-        if (!window->LoadQuestionSet())
+        if (!window->LoadQuestionSet(SmartReviewSql(picks)))
             return false;
     }
     window->view()->epLabel2->setText(title);

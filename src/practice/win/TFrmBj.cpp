@@ -58,7 +58,7 @@ void TFrmBj::FormCloseQuery()
         return;
     m_saved = true;
     bank::Dataset *dataset = DBMemo1->dataset();
-    bank::pv().NoteHasContent = !DBMemo1->toPlainText().trimmed().isEmpty();
+    m_hasContent = !DBMemo1->toPlainText().trimmed().isEmpty();
     if (!dataset || !dataset->active())
         return;
     try {

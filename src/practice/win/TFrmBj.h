@@ -13,7 +13,7 @@ class DbMemo;
 namespace practice {
 
 // The candidate's note on the question on show, written straight into the caller's dataset field and saved
-// when the window closes, changed or not. NoteHasContent tells the caller whether the note holds anything.
+// when the window closes, changed or not.
 class TFrmBj : public ui::ProgramWindow
 {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
 
     ui::DbMemo *DBMemo1;
 
+    // Whether the note held anything when the window closed.
+    bool hasContent() const { return m_hasContent; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
@@ -36,6 +39,7 @@ private:
 
     bank::TDM1 &m_dm;
     bool m_saved = false;
+    bool m_hasContent = false;
 };
 
 } // namespace practice

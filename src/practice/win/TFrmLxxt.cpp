@@ -48,6 +48,12 @@ void reportError(const std::exception &e)
     ui::showError(nullptr, e, QStringLiteral("本题的答题记录没有改变。"));
 }
 
+// The "考点" button shows the question's knowledge points: there must be some, and the window that lists them.
+bool hasPoints(const bank::Dataset &q)
+{
+    return ui::openers().questionPoints && !q.text(QStringLiteral("k3")).trimmed().isEmpty();
+}
+
 } // namespace
 
 TFrmLxxt::TFrmLxxt(bank::TDM1 &dm, QWidget *parent, Kind kind)
@@ -121,6 +127,9 @@ void TFrmLxxt::buildButtons()
     connect(epEfTrBtn8, &QPushButton::clicked, this, &TFrmLxxt::epEfTrBtn8Click);
     connect(desktopButton, &QPushButton::clicked, this, &TFrmLxxt::desktopClick);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    ui::greyWithoutHook(epEfTrBtn8, ui::openers().settings);
+    if (epEfTrBtn11)
+        ui::greyWithoutHook(epEfTrBtn11, ui::openers().questionEditor);
 }
 
 QString TFrmLxxt::voidCaption() const
@@ -133,9 +142,9 @@ bank::Dataset &TFrmLxxt::questions() const
     return m_dm.Cn1Query_tm;
 }
 
-bool TFrmLxxt::LoadQuestionSet()
+bool TFrmLxxt::LoadQuestionSet(const bank::SqlText &selection)
 {
-    if (!practice::LoadQuestionSet(m_dm, bank::pv().PracticeSql))
+    if (!practice::LoadQuestionSet(m_dm, selection))
         return false;
     ui::QuestionView &v = *m_view;
     if (!v.picturesLoaded()) {
@@ -317,7 +326,7 @@ void TFrmLxxt::PrepareAnswerControls(bank::AnswerPage)
         m_dm.cn1query_nr.active() && !m_dm.cn1query_nr.isEmpty() && !m_dm.cn1query_nr.isNull(QStringLiteral("jx"));
     if (epEfTrBtn4)
         epEfTrBtn4->setEnabled(answered && hasExplanation);
-    epEfTrBtn9->setEnabled(answered && !q.text(QStringLiteral("k3")).trimmed().isEmpty());
+    epEfTrBtn9->setEnabled(answered && hasPoints(q));
     v.epEfTrBtn6->setEnabled(answered && !bank::isNoAnswerType(q.intValue(QStringLiteral("a13"))));
     v.Notebook1->prepare(q.intValue(QStringLiteral("a2_1")), given);
 }
@@ -355,7 +364,7 @@ void TFrmLxxt::RecordAnswer(int rec, RecordMode mode, int last, int first)
             m_dm.cn1query_nr.active() && !m_dm.cn1query_nr.isEmpty() && !m_dm.cn1query_nr.isNull(QStringLiteral("jx"));
         if (epEfTrBtn4)
             epEfTrBtn4->setEnabled(hasExplanation);
-        epEfTrBtn9->setEnabled(!q.text(QStringLiteral("k3")).trimmed().isEmpty());
+        epEfTrBtn9->setEnabled(hasPoints(q));
         setNumberButtonState(button, rec);
         v.epEfTrBtn6->setEnabled(!bank::isNoAnswerType(q.intValue(QStringLiteral("a13"))));
     } else if (mode == RecordMode::rmNavigate && inGroup) {
@@ -449,14 +458,13 @@ void TFrmLxxt::epEfTrBtn5Click()
     TFrmBj window(m_dm, this);
     window.BindNote(&questions(), QStringLiteral("A14"));
     shell::Dialogs::exec(window);
-    epEfTrBtn5->setText(bank::pv().NoteHasContent ? QStringLiteral("有内容") : QStringLiteral("笔记"));
+    epEfTrBtn5->setText(window.hasContent() ? QStringLiteral("有内容") : QStringLiteral("笔记"));
 }
 
 void TFrmLxxt::epEfTrBtn8Click()
 {
-    bank::pv().ConfigLayout = 0;
     if (ui::openers().settings)
-        ui::openers().settings(this);
+        ui::openers().settings(this, ui::SettingsLayout::Music);
 }
 
 void TFrmLxxt::epEfTrBtn9Click()

@@ -2,6 +2,7 @@
 
 #include "bank/domain/AnswerCode.h"
 #include "bank/domain/AnswerHistory.h"
+#include "bank/domain/ProgramValues.h"
 #include "practice/GroupPager.h"
 #include "study/Stopwatch.h"
 
@@ -22,7 +23,7 @@ class QuestionView;
 
 namespace practice {
 
-// A practice run over the question set the launcher put into PracticeSql: chapter practice (TFrmLxxt) or
+// A practice run over the question set its launcher selects: chapter practice (TFrmLxxt) or
 // practice by knowledge point (TFrmRuleLxxt, the same window with the point's settings). It shows the set
 // through the question view, judges and records every answer, keeps the answer timer and the run's clock, and
 // on closing records the last answer and adds the run's time to the study log.
@@ -48,9 +49,9 @@ public:
     explicit TFrmLxxt(bank::TDM1 &dm, QWidget *parent = nullptr, Kind kind = Kind::Chapter);
     ~TFrmLxxt() override;
 
-    // Empties the run marks, opens PracticeSql and builds the type board. False when the set is empty (the
+    // Empties the run marks, opens the selection and builds the type board. False when the set is empty (the
     // window is then destroyed without being shown).
-    bool LoadQuestionSet();
+    bool LoadQuestionSet(const bank::SqlText &selection);
 
     // The question view's operations.
     enum class Group

@@ -27,11 +27,14 @@
 
 namespace practice {
 
-TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
+TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, int subject, QWidget *parent)
     : ui::ProgramWindow(QStringLiteral("Frmkmmc"), QStringLiteral("科目名称"), QSize(940, 600), QSize(761, 480),
                         parent),
       m_dm(dm)
 {
+    // A subject's code is its number in two digits, the first part of its chapters' codes.
+    if (subject > 0)
+        LastChapterCode = QStringLiteral("%1").arg(subject, 2, 10, QLatin1Char('0'));
     const bool compact = this->compact();
     auto *body = new QGridLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -144,6 +147,8 @@ TFrmkmmc::TFrmkmmc(bank::TDM1 &dm, QWidget *parent)
     connect(SpeedButton4, &QPushButton::clicked, this, &TFrmkmmc::epEfButton5Click);
     connect(SpeedButton6, &QPushButton::clicked, this, &QWidget::close);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmkmmc::DBGrid1DblClick);
+    ui::greyWithoutHook(SpeedButton4, ui::openers().settings);
+    ui::greyWithoutHook(SpeedButton5, ui::openers().questionEntry);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followGrid(); });
     connect(m_model, &ui::DatasetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && DBGrid1->currentIndex().row() != row)
@@ -220,7 +225,6 @@ void TFrmkmmc::launch(PracticeMode mode, bool fromGrid)
                                 QStringLiteral("请选择具体章节目录！"));
         return;
     }
-    bank::pv().PracticeSql = ChapterPracticeSql(code, mode, fromGrid);
 
     std::unique_ptr<TFrmLxxt> window;
     bool loaded = false;
@@ -228,7 +232,7 @@ void TFrmkmmc::launch(PracticeMode mode, bool fromGrid)
         shell::WaitCursor wait;
         window = std::make_unique<TFrmLxxt>(m_dm, parentWidget());
         try {
-            loaded = window->LoadQuestionSet();
+            loaded = window->LoadQuestionSet(ChapterPracticeSql(code, mode, fromGrid));
         } catch (...) {
             window.reset();
             throw;
@@ -259,9 +263,8 @@ void TFrmkmmc::smartReviewClick()
 
 void TFrmkmmc::epEfButton5Click()
 {
-    bank::pv().ConfigLayout = 0;
     if (ui::openers().settings)
-        ui::openers().settings(this);
+        ui::openers().settings(this, ui::SettingsLayout::Music);
 }
 
 void TFrmkmmc::epEfButton6Click()

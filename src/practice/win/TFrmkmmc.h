@@ -26,7 +26,8 @@ class TFrmkmmc : public ui::ProgramWindow
     Q_DISABLE_COPY_MOVE(TFrmkmmc)
 
 public:
-    explicit TFrmkmmc(bank::TDM1 &dm, QWidget *parent = nullptr);
+    // Opens on the row of `subject` (1..5; 0: the first row).
+    explicit TFrmkmmc(bank::TDM1 &dm, int subject = 0, QWidget *parent = nullptr);
     ~TFrmkmmc() override;
 
     // Runs on every show: the filter, the totals, and the chapter last chosen selected again.

@@ -34,8 +34,8 @@ QFrame *bevel(QWidget *parent, const QRect &place)
 
 } // namespace
 
-TFrmConfig::TFrmConfig(bank::TDM1 &dm, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm), m_layout(pv().ConfigLayout)
+TFrmConfig::TFrmConfig(bank::TDM1 &dm, ui::SettingsLayout layout, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm), m_layout(layout)
 {
     setObjectName(QStringLiteral("FrmConfig"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -85,7 +85,7 @@ TFrmConfig::TFrmConfig(bank::TDM1 &dm, QWidget *parent)
     connect(FlatComboBox1, &QComboBox::activated, this, &TFrmConfig::FlatComboBox1Change);
     connect(epFocusButton3, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (m_layout == 1)
+    if (m_layout == ui::SettingsLayout::AnswerTimes)
         useAnswerTimeLayout();
     FormShow();
 }
@@ -109,7 +109,7 @@ void TFrmConfig::FormShow()
     RxSwitch1->setChecked(true);
     if (pv().SubjectNo == 0)
         pv().SubjectNo = 1;
-    if (m_layout == 1) {
+    if (m_layout == ui::SettingsLayout::AnswerTimes) {
         setFixedHeight(170);
         const QList<AnswerTimeRow> rows = LoadAnswerTimeRows(m_dm);
         m_rowCount = int(rows.size());
@@ -172,7 +172,7 @@ void TFrmConfig::FlatComboBox1Change()
 
 void TFrmConfig::FormCloseQuery()
 {
-    if (m_layout == 0)
+    if (m_layout == ui::SettingsLayout::Music)
         return;
     QList<AnswerTimeRow> rows;
     const QList<QDoubleSpinBox *> edits = answerTimeEdits();

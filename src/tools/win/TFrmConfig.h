@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WindowOpeners.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -18,14 +20,14 @@ namespace tools {
 class OnOffSwitch;
 
 // "系统设置": the background music (switch and melody list) and the answer time of each question type of the
-// subject in use. ConfigLayout, set by the opener, chooses the layout: 0 shows the music, 1 the answer times.
+// subject in use, in the layout its opener asks for: the music with the answer times, or the answer times alone.
 class TFrmConfig : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFrmConfig)
 
 public:
-    explicit TFrmConfig(bank::TDM1 &dm, QWidget *parent = nullptr);
+    TFrmConfig(bank::TDM1 &dm, ui::SettingsLayout layout, QWidget *parent = nullptr);
 
     QLabel *Label1;
     OnOffSwitch *RxSwitch1;
@@ -35,6 +37,7 @@ public:
     QScrollArea *ScrollBox1;
     QPushButton *epFocusButton3;
 
+    ui::SettingsLayout layout() const { return m_layout; }
     // The answer-time edits, "Currencyedit1" .. in the order of the type rows.
     QList<QDoubleSpinBox *> answerTimeEdits() const;
 
@@ -52,7 +55,7 @@ private:
     bank::TDM1 &m_dm;
     QFrame *m_musicFrame;
     QFrame *m_timeFrame;
-    int m_layout = 0;
+    ui::SettingsLayout m_layout;
     int m_rowCount = 0;
     bool m_closing = false;
 };

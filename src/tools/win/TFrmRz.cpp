@@ -52,7 +52,7 @@ QString percent(double share)
 
 TFrmRz::TFrmRz(bank::TDM1 &dm, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm),
-      m_compact(pv().ScreenMode == QLatin1String("800"))
+      m_compact(pv().Screen == bank::ScreenMode::Compact)
 {
     setObjectName(QStringLiteral("FrmRz"));
     setWindowTitle(QStringLiteral("日志"));
@@ -263,8 +263,7 @@ void TFrmRz::ShowAnalysis(bool analysis)
 
 void TFrmRz::SpeedButton1Click()
 {
-    pv().ConfigLayout = 0;
-    shell::openModal<TFrmConfig>(shell::Cursor::Unchanged, m_dm, this);
+    shell::openModal<TFrmConfig>(shell::Cursor::Unchanged, m_dm, ui::SettingsLayout::Music, this);
 }
 
 void TFrmRz::FormCloseQuery()

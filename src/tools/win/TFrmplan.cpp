@@ -4,7 +4,6 @@
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
 #include "platform/shell/WaitCursor.h"
-#include "practice/PracticeSelection.h"
 #include "tools/Countdown.h"
 #include "tools/StudyPlan.h"
 #include "tools/win/ToolStyle.h"
@@ -185,7 +184,7 @@ void TFrmplan::showFocusPoints()
         m_focusList->addItem(QStringLiteral("题库中还没有考点。"));
     else
         m_focusList->setCurrentRow(0);
-    m_btnFocusPractice->setEnabled(!m_focus.empty());
+    m_btnFocusPractice->setEnabled(!m_focus.empty() && ui::openers().pointPractice);
 }
 
 void TFrmplan::practiseFocusPoint()
@@ -194,8 +193,8 @@ void TFrmplan::practiseFocusPoint()
     if (row < 0 || row >= int(m_focus.size()) || !ui::openers().pointPractice)
         return;
     const study::FocusPoint point = m_focus[size_t(row)];
-    bank::pv().PracticeSql = practice::PointPracticeSql(point.id);
-    const bool loaded = ui::openers().pointPractice(this, point.title, [](const std::function<void()> &run) { run(); });
+    const bool loaded =
+        ui::openers().pointPractice(this, point.id, point.title, [](const std::function<void()> &run) { run(); });
     if (!loaded)
         ui::ShowDlg(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, 0, QStringLiteral("NO"));
     showFocusPoints();

@@ -81,7 +81,7 @@ QChartView *chartView(const QString &name, ScoreChart *chart, QWidget *parent)
 
 Tfrmchart::Tfrmchart(bank::TDM1 &dm, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_dm(dm),
-      m_compact(pv().ScreenMode == QLatin1String("800"))
+      m_compact(pv().Screen == bank::ScreenMode::Compact)
 {
     setObjectName(QStringLiteral("frmchart"));
     setWindowTitle(QStringLiteral("成绩统计图"));
@@ -330,8 +330,7 @@ void Tfrmchart::epFocusButton3Click()
 
 void Tfrmchart::epEfTrBtn1Click()
 {
-    pv().ConfigLayout = 0;
-    shell::openModal<TFrmConfig>(shell::Cursor::Unchanged, m_dm, this);
+    shell::openModal<TFrmConfig>(shell::Cursor::Unchanged, m_dm, ui::SettingsLayout::Music, this);
 }
 
 void Tfrmchart::FormCloseQuery()
