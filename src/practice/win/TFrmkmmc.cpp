@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -184,8 +185,12 @@ void TFrmkmmc::FormShow()
 
     if (!LastChapterCode.isEmpty())
         kmmc.locate(QStringLiteral("C1"), LastChapterCode, Qt::CaseInsensitive);
-    if (kmmc.recNo() > 0)
+    if (kmmc.recNo() > 0) {
         DBGrid1->selectRow(kmmc.recNo() - 1);
+        // A subject or chapter further down is brought into view at the top, once the grid has its size.
+        QTimer::singleShot(
+            0, DBGrid1, [grid = DBGrid1] { grid->scrollTo(grid->currentIndex(), QAbstractItemView::PositionAtTop); });
+    }
     DBGrid1->setFocus();
 }
 
