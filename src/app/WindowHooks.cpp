@@ -9,17 +9,14 @@
 #include "knowledge/win/TfrmAnswFagui.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/Modal.h"
-#include "platform/shell/WaitCursor.h"
 #include "practice/PracticeSelection.h"
+#include "practice/win/PracticeRun.h"
 #include "practice/win/SmartReviewRun.h"
 #include "practice/win/TFrmBj.h"
 #include "practice/win/TFrmJx.h"
 #include "practice/win/TFrmRuleLxxt.h"
 #include "tools/win/TFrmConfig.h"
-#include "ui/QuestionView.h"
 #include "ui/WindowOpeners.h"
-
-#include <QLabel>
 
 #include <memory>
 
@@ -54,16 +51,12 @@ void InstallWindowHooks(bank::TDM1 &dm)
     };
     hooks.pointPractice = [&dm](QWidget *owner, const QString &pointId, const QString &pointName,
                                 const ui::WindowOpeners::Around &around) {
-        std::unique_ptr<practice::TFrmRuleLxxt> window;
-        {
-            shell::WaitCursor wait;
-            window = std::make_unique<practice::TFrmRuleLxxt>(dm, owner ? owner->parentWidget() : nullptr);
-            if (!window->LoadQuestionSet(practice::PointPracticeSql(pointId)))
-                return false;
-        }
-        window->view()->epLabel2->setText(pointName);
-        around([&window] { shell::Dialogs::exec(*window); });
-        return true;
+        QWidget *parent = owner ? owner->parentWidget() : nullptr;
+        return practice::RunPracticeSet(
+            [&dm, parent]() -> std::unique_ptr<practice::TFrmLxxt> {
+                return std::make_unique<practice::TFrmRuleLxxt>(dm, parent);
+            },
+            practice::PointPracticeSql(pointId), pointName, around);
     };
     hooks.smartReview = [&dm](QWidget *owner, const QString &outlineId, const QString &title,
                               const ui::WindowOpeners::Around &around) {

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 // The program's own icon, for the desktop's launcher and the windows' title bars: an open book on the study
 // blue tile, a green tick on its right page. Drawn on a 64-unit grid and scaled, with the details that vanish at
@@ -39,12 +40,8 @@ void paintAppIcon(QPainter &p, QSize size)
     left.lineTo(10, 46);
     left.quadTo(20, 42, 31, 48);
     left.closeSubpath();
-    QPainterPath right;
-    right.moveTo(33, 18);
-    right.quadTo(44, 12, 54, 16);
-    right.lineTo(54, 46);
-    right.quadTo(44, 42, 33, 48);
-    right.closeSubpath();
+    // The right page is the left one mirrored about the spine (x = 32).
+    const QPainterPath right = QTransform(-1, 0, 0, 1, 64, 0).map(left);
     p.fillPath(left, page);
     p.fillPath(right, page);
     p.setPen(strokePen(edge, 1));

@@ -3,13 +3,9 @@
 #include "bank/domain/ProgramValues.h"
 #include "bank/domain/TDM1.h"
 #include "bank/engine/Clock.h"
-#include "platform/shell/Dialogs.h"
 #include "platform/shell/WaitCursor.h"
 #include "practice/win/TFrmLxxt.h"
-#include "ui/QuestionView.h"
 #include "ui/TFrmDlg.h"
-
-#include <QLabel>
 
 #include <memory>
 
@@ -27,17 +23,12 @@ bool RunSmartReview(bank::TDM1 &dm, QWidget *parent, const ReviewScope &scope, c
         ui::ShowDlg(QStringLiteral("提示"), smartReviewEmptyText(), 1, 0, QStringLiteral("NO"));
         return false;
     }
-    std::unique_ptr<TFrmLxxt> window;
-    {
-        shell::WaitCursor wait;
-        window = std::make_unique<TFrmLxxt>(dm, parent);
+    const auto make = [&dm, parent] {
+        auto window = std::make_unique<TFrmLxxt>(dm, parent);
         window->setAnswerSource(bank::AnswerHistory::Source::Review);
-        if (!window->LoadQuestionSet(SmartReviewSql(picks)))
-            return false;
-    }
-    window->view()->epLabel2->setText(title);
-    around([&window] { shell::Dialogs::exec(*window); });
-    return true;
+        return window;
+    };
+    return RunPracticeSet(make, SmartReviewSql(picks), title, around);
 }
 
 } // namespace practice

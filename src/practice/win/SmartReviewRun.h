@@ -1,10 +1,9 @@
 #pragma once
 
 #include "practice/ReviewQueue.h"
+#include "practice/win/PracticeRun.h"
 
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 
@@ -18,7 +17,6 @@ namespace practice {
 // chapter practice window captioned "智能复习" with `title` as its hint and their answers recorded as review
 // answers. A scope with nothing to review says so. `around` runs the window (the caller steps aside meanwhile).
 // True when a run was shown.
-using AroundRun = std::function<void(const std::function<void()> &run)>;
 bool RunSmartReview(bank::TDM1 &dm, QWidget *parent, const ReviewScope &scope, const QString &title,
                     const AroundRun &around);
 

@@ -202,9 +202,13 @@ void TFrmkmmc::followGrid()
         kmmc.setRecNo(row + 1);
 }
 
-QString TFrmkmmc::currentCode() const
+QString TFrmkmmc::chosenCode()
 {
-    return m_dm.Cn1Table_kmmc.text(QStringLiteral("C1"));
+    const bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
+    if (!kmmc.active() || kmmc.isEmpty())
+        return QString();
+    followGrid();
+    return kmmc.text(QStringLiteral("C1"));
 }
 
 void TFrmkmmc::epEfButton1Click(PracticeMode mode)
@@ -219,11 +223,9 @@ void TFrmkmmc::DBGrid1DblClick()
 
 void TFrmkmmc::launch(PracticeMode mode, bool fromGrid)
 {
-    bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
-    if (!kmmc.active() || kmmc.isEmpty())
+    const QString code = chosenCode();
+    if (code.isEmpty())
         return;
-    followGrid();
-    const QString code = currentCode();
     LastChapterCode = code;
     if (isSubjectCode(code)) {
         shell::Dialogs::message(this, QMessageBox::Information, QStringLiteral("提示"),
@@ -255,10 +257,9 @@ void TFrmkmmc::launch(PracticeMode mode, bool fromGrid)
 void TFrmkmmc::smartReviewClick()
 {
     bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
-    if (!kmmc.active() || kmmc.isEmpty())
+    const QString code = chosenCode();
+    if (code.isEmpty())
         return;
-    followGrid();
-    const QString code = currentCode();
     LastChapterCode = code;
     // A subject reviews all its chapters.
     RunSmartReview(m_dm, parentWidget(), {code, QString()},
@@ -275,10 +276,9 @@ void TFrmkmmc::epEfButton5Click()
 void TFrmkmmc::epEfButton6Click()
 {
     bank::Dataset &kmmc = m_dm.Cn1Table_kmmc;
-    if (!kmmc.active() || kmmc.isEmpty())
+    const QString code = chosenCode();
+    if (code.isEmpty())
         return;
-    followGrid();
-    const QString code = currentCode();
     if (isSubjectCode(code)) {
         shell::Dialogs::message(this, QMessageBox::Information, QStringLiteral("提示"),
                                 QStringLiteral("请选择具体章节目录！"));

@@ -61,7 +61,8 @@ protected:
 
 private:
     void launch(PracticeMode mode, bool fromGrid);
-    QString currentCode() const;
+    // The code of the chapter or subject chosen in the grid, the table moved onto it; empty when there is none.
+    QString chosenCode();
     void followGrid();
 
     bank::TDM1 &m_dm;
